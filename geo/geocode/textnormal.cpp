@@ -215,6 +215,10 @@ std::string countryKey(std::string_view country) {
 }
 
 int boundedEditDistance(std::string_view a, std::string_view b, int limit) {
+  // What both share at the start and at the end costs nothing; typo scans compare many names
+  // of one ending ("...strasse"), so most of the table is left out.
+  while (!a.empty() && !b.empty() && a.front() == b.front()) a.remove_prefix(1), b.remove_prefix(1);
+  while (!a.empty() && !b.empty() && a.back() == b.back()) a.remove_suffix(1), b.remove_suffix(1);
   const int n = static_cast<int>(a.size());
   const int m = static_cast<int>(b.size());
   if (std::abs(n - m) > limit) return limit + 1;
