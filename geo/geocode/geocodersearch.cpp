@@ -5,6 +5,9 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
 
 #include "geo/geocode/geocoder.h"
 #include "geo/geocode/textnormal.h"
@@ -31,6 +34,7 @@ constexpr int kOtherDistrict = 10;   // the map names another one: the district 
 constexpr int kNoHouseNumberAsked = 10;
 constexpr int kNumberLetterMissing = 10;
 constexpr int kNearestNumber = 15;
+constexpr int kNearestGapCap = 15;  // a nearest number further off costs no more
 constexpr int kStreetWithoutNumbers = 20;
 constexpr int kTownOnly = 20;
 constexpr int kPostalAreaOnly = 30;
@@ -212,6 +216,7 @@ class Geocoder::Search {
   // --- streets ---------------------------------------------------------------------------
 
   void addStreetHits(const std::vector<TownHit>& tier) {
+    if (addStreetHitsByNumber(tier)) return;
     std::string number = number_;
     std::vector<StreetHit> hits = streetsNamed(tier, streetKey_);
     if (hits.empty() && !wholeStreetKey_.empty()) {
@@ -223,12 +228,83 @@ class Geocoder::Search {
     addNumberHitsByTownSize(std::move(hits), number);
   }
 
+  // Without a town a common street name is in hundreds of towns, and most of them lack the
+  // asked house. The index of house numbers gives the streets level by level: those with the
+  // number as asked ("12a" for "12a"), those with it otherwise ("12" or "12b"), then those
+  // whose nearest number is one, two, ... away (and those without houses where their
+  // penalty falls), and last those whose numbers are all far off. Within a level after the
+  // first all candidates are equally good, so its streets are taken larger town first until
+  // the list to show is full; no street left can then be as good as those found.
+  bool addStreetHitsByNumber(const std::vector<TownHit>& tier) {
+    const int wanted = houseNumberValue(number_);
+    if (number_.empty() || wanted < 0 || streetKey_.empty() || tier.size() != 1 ||
+        tier.front().town != kAnyTown) {
+      return false;
+    }
+    const TownHit& anyTown = tier.front();
+    std::vector<const std::string*> keys;
+    int penalty = 0;
+    std::uint32_t flags = 0;
+    if (!ix_.streetsNamed(streetKey_).empty()) {
+      keys = {&streetKey_};
+    } else if (!wholeStreetKey_.empty() && !ix_.streetsNamed(wholeStreetKey_).empty()) {
+      return false;
+    } else {
+      int distance = 0;
+      std::tie(keys, distance) = nearestStreetKeys(streetKey_);
+      penalty = kPerStreetTypo * distance;
+      flags = kStreetCorrected;
+    }
+    std::unordered_set<std::uint32_t> taken;
+    std::vector<StreetHit> hits;
+    const auto take = [&](std::span<const std::uint32_t> streets) {
+      for (const std::uint32_t s : streets) {
+        if (taken.insert(s).second) hits.push_back({s, &anyTown, penalty, flags});
+      }
+    };
+    const auto withNumber = [&](int number, bool withSuffix) {
+      for (const std::string* key : keys) {
+        take(ix_.streetsNamedWithNumber(*key, number, withSuffix));
+      }
+    };
+    // A level of equally good hits leaves nothing as good behind once the list is full;
+    // the first level (houses as asked and, rarely, others) only when its best fill it.
+    const auto level = [&](bool equallyGood) {
+      const std::size_t asGood =
+          addNumberHitsByTownSize(std::exchange(hits, {}), number_, equallyGood);
+      return (equallyGood ? found_.size() : asGood) >= kMaxCandidates;
+    };
+    const bool suffixAsked = houseNumberKey(number_) != std::to_string(wanted);
+    withNumber(wanted, suffixAsked);
+    if (level(false)) return true;
+    withNumber(wanted, !suffixAsked);
+    if (level(true)) return true;
+    static_assert(kStreetWithoutNumbers > kNearestNumber &&
+                  kStreetWithoutNumbers < kNearestNumber + kNearestGapCap);
+    for (int gap = 1; gap < kNearestGapCap; ++gap) {
+      for (const int number : {wanted - gap, wanted + gap}) {
+        if (number >= 0) withNumber(number, false), withNumber(number, true);
+      }
+      if (kNearestNumber + gap == kStreetWithoutNumbers) {
+        for (const std::string* key : keys) take(ix_.streetsNamedWithoutHouses(*key));
+      }
+      if (level(true)) return true;
+    }
+    for (const std::string* key : keys) take(ix_.streetsNamed(*key));
+    level(true);
+    return true;
+  }
+
   // Candidates of equal goodness are shown larger town first, and no hit can be better than
   // its street's penalty allows. So the hits are taken from the largest town down, and once
   // the list to show is full of candidates as good as any can be, towns ranked strictly
   // lower cannot change it. A misspelt common name without a town would otherwise look up
   // the number in every town that has such a street.
-  void addNumberHitsByTownSize(std::vector<StreetHit> hits, const std::string& number) {
+  // Gives the number of candidates found with the best goodness the hits allow. Hits that
+  // are all equally good but worse than some found before count those that are better, and
+  // the list is full once these and their own fill it.
+  std::size_t addNumberHitsByTownSize(std::vector<StreetHit> hits, const std::string& number,
+                                      bool equallyGood = false) {
     const auto rank = [&](const StreetHit& hit) { return ix_.townSizeOfStreet(hit.street); };
     // Hits of one name come sorted already: the index keeps its streets largest town first.
     const auto larger = [&](const StreetHit& a, const StreetHit& b) { return rank(a) > rank(b); };
@@ -239,10 +315,16 @@ class Geocoder::Search {
     for (const StreetHit& hit : hits) {
       best = std::max(best, std::clamp(100 - hit.penalty - hit.via->penalty, 1, 100));
     }
+    const std::size_t earlier = found_.size();
     std::size_t asGood = 0;  // candidates found with the best goodness
     for (std::size_t i = 0; i < hits.size(); ++i) {
       const std::size_t before = found_.size();
       addNumberHits(hits[i], number);
+      if (equallyGood && before == earlier && found_.size() > before) {
+        best = found_[before].candidate.goodness;
+        asGood = std::count_if(found_.begin(), found_.begin() + earlier,
+                               [&](const Found& f) { return f.candidate.goodness > best; });
+      }
       for (std::size_t k = before; k < found_.size(); ++k) {
         asGood += found_[k].candidate.goodness >= best;
       }
@@ -250,6 +332,7 @@ class Geocoder::Search {
         break;
       }
     }
+    return asGood;
   }
 
   std::vector<StreetHit> streetsNamed(const std::vector<TownHit>& tier,
@@ -270,6 +353,23 @@ class Geocoder::Search {
     return hits;
   }
 
+  // The street names of the map nearest to key within the typos it allows, and their
+  // distance (above the limit when there is none).
+  std::pair<std::vector<const std::string*>, int> nearestStreetKeys(const std::string& key) const {
+    std::vector<const std::string*> keys;
+    const int limit = allowedTypos(key);
+    int best = limit + 1;
+    if (limit == 0) return {keys, best};
+    for (const std::uint32_t position : ix_.streetKeysNear(key, limit)) {
+      const std::string& candidate = ix_.streetKeys()[position];
+      const int d = boundedEditDistance(key, candidate, std::min(limit, best));
+      if (d > limit || d > best) continue;
+      if (d < best) keys.clear(), best = d;
+      keys.push_back(&candidate);
+    }
+    return {keys, best};
+  }
+
   std::vector<StreetHit> streetsWithTypos(const std::vector<TownHit>& tier,
                                           const std::string& key) const {
     std::vector<StreetHit> hits;
@@ -278,27 +378,24 @@ class Geocoder::Search {
     int best = limit + 1;
     // The distance of a name that is at least as near as the nearest so far; a nearer one
     // drops the hits of the farther ones.
-    const auto near = [&](const std::string& candidate) -> std::optional<int> {
-      const int d = boundedEditDistance(key, candidate, std::min(limit, best));
+    const auto near = [&](int d) -> std::optional<int> {
       if (d > limit || d > best) return std::nullopt;
       if (d < best) hits.clear(), best = d;
       return d;
     };
     for (const TownHit& town : tier) {
       if (town.town == kAnyTown) {
-        for (const std::uint32_t position : ix_.streetKeysNear(key, limit)) {
-          const std::string& candidate = ix_.streetKeys()[position];
-          if (const auto d = near(candidate)) {
-            hits.reserve(hits.size() + ix_.streetsNamed(candidate).size());
-            for (const std::uint32_t s : ix_.streetsNamed(candidate)) {
-              hits.push_back({s, &town, kPerStreetTypo * *d, kStreetCorrected});
-            }
+        const auto [keys, distance] = nearestStreetKeys(key);
+        if (keys.empty() || !near(distance)) continue;
+        for (const std::string* name : keys) {
+          for (const std::uint32_t s : ix_.streetsNamed(*name)) {
+            hits.push_back({s, &town, kPerStreetTypo * distance, kStreetCorrected});
           }
         }
         continue;
       }
       for (const auto& [candidate, s] : ix_.towns()[town.town].streets) {
-        if (const auto d = near(candidate)) {
+        if (const auto d = near(boundedEditDistance(key, candidate, std::min(limit, best)))) {
           hits.push_back({s, &town, kPerStreetTypo * *d, kStreetCorrected});
         }
       }
@@ -386,8 +483,9 @@ class Geocoder::Search {
       }
     }
     const int value = valueAt(best);
-    const int gap = wanted < 0 || value < 0 ? 15 : std::abs(value - wanted);
-    const int penalty = gap == 0 ? kNumberLetterMissing : kNearestNumber + std::min(gap, 15);
+    const int gap = wanted < 0 || value < 0 ? kNearestGapCap : std::abs(value - wanted);
+    const int penalty =
+        gap == 0 ? kNumberLetterMissing : kNearestNumber + std::min(gap, kNearestGapCap);
     addHouse(list[best], street.town, *hit.via, hit.penalty + penalty,
              hit.flags | kHouseNumberReplaced, AddressClass::OtherHouseNumber);
   }
