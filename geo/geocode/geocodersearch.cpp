@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 
 #include "geo/geocode/geocoder.h"
@@ -241,7 +240,6 @@ class Geocoder::Search {
         tier.front().town != kAnyTown) {
       return false;
     }
-    const TownHit& anyTown = tier.front();
     std::vector<const std::string*> keys;
     int penalty = 0;
     std::uint32_t flags = 0;
@@ -255,23 +253,35 @@ class Geocoder::Search {
       penalty = kPerStreetTypo * distance;
       flags = kStreetCorrected;
     }
-    std::unordered_set<std::uint32_t> taken;
-    std::vector<StreetHit> hits;
-    const auto take = [&](std::span<const std::uint32_t> streets) {
-      for (const std::uint32_t s : streets) {
-        if (taken.insert(s).second) hits.push_back({s, &anyTown, penalty, flags});
+    // The lists of a level, each larger town first, are merged as they are read: a level of
+    // thousands of streets is read only as far as the list to show needs.
+    std::vector<std::span<const std::uint32_t>> lists;
+    std::vector<bool> taken(ix_.streets().size(), false);
+    const auto next = [&]() -> std::optional<StreetHit> {
+      std::span<const std::uint32_t>* largest = nullptr;
+      for (auto& list : lists) {
+        while (!list.empty() && taken[list.front()]) list = list.subspan(1);
+        if (!list.empty() && (!largest || ix_.townSizeOfStreet(list.front()) >
+                                              ix_.townSizeOfStreet(largest->front()))) {
+          largest = &list;
+        }
       }
+      if (!largest) return std::nullopt;
+      const std::uint32_t street = largest->front();
+      taken[street] = true;
+      return StreetHit{street, &tier.front(), penalty, flags};
     };
     const auto withNumber = [&](int number, bool withSuffix) {
       for (const std::string* key : keys) {
-        take(ix_.streetsNamedWithNumber(*key, number, withSuffix));
+        lists.push_back(ix_.streetsNamedWithNumber(*key, number, withSuffix));
       }
     };
     // A level of equally good hits leaves nothing as good behind once the list is full;
     // the first level (houses as asked and, rarely, others) only when its best fill it.
+    const int best = std::clamp(100 - penalty, 1, 100);
     const auto level = [&](bool equallyGood) {
-      const std::size_t asGood =
-          addNumberHitsByTownSize(std::exchange(hits, {}), number_, equallyGood);
+      const std::size_t asGood = addNumberHitsInTownOrder(next, best, number_, equallyGood);
+      lists.clear();
       return (equallyGood ? found_.size() : asGood) >= kMaxCandidates;
     };
     const bool suffixAsked = houseNumberKey(number_) != std::to_string(wanted);
@@ -286,11 +296,11 @@ class Geocoder::Search {
         if (number >= 0) withNumber(number, false), withNumber(number, true);
       }
       if (kNearestNumber + gap == kStreetWithoutNumbers) {
-        for (const std::string* key : keys) take(ix_.streetsNamedWithoutHouses(*key));
+        for (const std::string* key : keys) lists.push_back(ix_.streetsNamedWithoutHouses(*key));
       }
       if (level(true)) return true;
     }
-    for (const std::string* key : keys) take(ix_.streetsNamed(*key));
+    for (const std::string* key : keys) lists.push_back(ix_.streetsNamed(*key));
     level(true);
     return true;
   }
@@ -300,14 +310,11 @@ class Geocoder::Search {
   // the list to show is full of candidates as good as any can be, towns ranked strictly
   // lower cannot change it. A misspelt common name without a town would otherwise look up
   // the number in every town that has such a street.
-  // Gives the number of candidates found with the best goodness the hits allow. Hits that
-  // are all equally good but worse than some found before count those that are better, and
-  // the list is full once these and their own fill it.
-  std::size_t addNumberHitsByTownSize(std::vector<StreetHit> hits, const std::string& number,
-                                      bool equallyGood = false) {
-    const auto rank = [&](const StreetHit& hit) { return ix_.townSizeOfStreet(hit.street); };
+  void addNumberHitsByTownSize(std::vector<StreetHit> hits, const std::string& number) {
+    const auto larger = [&](const StreetHit& a, const StreetHit& b) {
+      return ix_.townSizeOfStreet(a.street) > ix_.townSizeOfStreet(b.street);
+    };
     // Hits of one name come sorted already: the index keeps its streets largest town first.
-    const auto larger = [&](const StreetHit& a, const StreetHit& b) { return rank(a) > rank(b); };
     if (!std::is_sorted(hits.begin(), hits.end(), larger)) {
       std::stable_sort(hits.begin(), hits.end(), larger);
     }
@@ -315,11 +322,26 @@ class Geocoder::Search {
     for (const StreetHit& hit : hits) {
       best = std::max(best, std::clamp(100 - hit.penalty - hit.via->penalty, 1, 100));
     }
+    std::size_t i = 0;
+    addNumberHitsInTownOrder(
+        [&]() -> std::optional<StreetHit> {
+          return i < hits.size() ? std::optional(hits[i++]) : std::nullopt;
+        },
+        best, number, false);
+  }
+
+  // Adds the hits that next() gives, larger town first, until the list to show is full of
+  // candidates of the best goodness (`best`), and gives how many there are. Hits that are
+  // all equally good but worse than some found before count those that are better instead.
+  template <typename Next>
+  std::size_t addNumberHitsInTownOrder(Next next, int best, const std::string& number,
+                                       bool equallyGood) {
+    const auto rank = [&](const StreetHit& hit) { return ix_.townSizeOfStreet(hit.street); };
     const std::size_t earlier = found_.size();
     std::size_t asGood = 0;  // candidates found with the best goodness
-    for (std::size_t i = 0; i < hits.size(); ++i) {
+    for (std::optional<StreetHit> hit = next(); hit;) {
       const std::size_t before = found_.size();
-      addNumberHits(hits[i], number);
+      addNumberHits(*hit, number);
       if (equallyGood && before == earlier && found_.size() > before) {
         best = found_[before].candidate.goodness;
         asGood = std::count_if(found_.begin(), found_.begin() + earlier,
@@ -328,9 +350,9 @@ class Geocoder::Search {
       for (std::size_t k = before; k < found_.size(); ++k) {
         asGood += found_[k].candidate.goodness >= best;
       }
-      if (asGood >= kMaxCandidates && i + 1 < hits.size() && rank(hits[i + 1]) < rank(hits[i])) {
-        break;
-      }
+      const std::optional<StreetHit> following = next();
+      if (asGood >= kMaxCandidates && following && rank(*following) < rank(*hit)) break;
+      hit = following;
     }
     return asGood;
   }
