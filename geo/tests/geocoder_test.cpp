@@ -107,8 +107,9 @@ int fullEditDistance(const std::string& a, const std::string& b) {
   return d[a.size()][b.size()];
 }
 
-// Shared starts and ends are skipped; every pair of short words over three letters, where
-// swaps and repeats meet those ends most often, must still give the full table's answer.
+// Shared starts and ends are skipped and only the band around the diagonal is worked out;
+// every pair of short words over three letters, where swaps and repeats meet those edges
+// most often, must still give the full table's answer within each limit.
 TEST(TextNormal, EditDistanceEqualsTheFullTableOnAllShortWords) {
   std::vector<std::string> words{""};
   for (std::size_t at = 0; at < words.size() && words[at].size() < 5; ++at) {
@@ -116,7 +117,11 @@ TEST(TextNormal, EditDistanceEqualsTheFullTableOnAllShortWords) {
   }
   for (const std::string& a : words) {
     for (const std::string& b : words) {
-      ASSERT_EQ(boundedEditDistance(a, b, 2), std::min(fullEditDistance(a, b), 3)) << a << " " << b;
+      const int full = fullEditDistance(a, b);
+      for (int limit = 0; limit <= 3; ++limit) {
+        ASSERT_EQ(boundedEditDistance(a, b, limit), std::min(full, limit + 1))
+            << a << " " << b << " within " << limit;
+      }
     }
   }
 }
