@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,7 @@ class CommonStreetName : public ::testing::Test {
   static std::string village(int i) { return "Weiler" + std::to_string(i); }
   static std::uint32_t population(int i) { return i < kVillages ? 100 + 10 * i : 2000 + i; }
 
-  static void SetUpTestSuite() {
-    dir_ = new TempDir();
+  void SetUp() override {
     MapBuilder b;
     for (int i = 0; i < kVillages + kWithoutHouses; ++i) {
       const Point centre{1200000 + 5000 * (i % 10), 6400000 + 5000 * (i / 10)};
@@ -48,29 +48,17 @@ class CommonStreetName : public ::testing::Test {
       if (i == 50) house("2a", 3);
     }
     std::string error;
-    ASSERT_TRUE(b.write(dir_->file("map"), error)) << error;
-    map_ = CompiledMap::open(dir_->file("map"), error).release();
+    ASSERT_TRUE(b.write(dir_.file("map"), error)) << error;
+    map_ = CompiledMap::open(dir_.file("map"), error);
     ASSERT_TRUE(map_) << error;
-    built_ = new Geocoder(*map_);
-    loaded_ = new Geocoder(*map_);  // reads the index the first one stored
-  }
-  static void TearDownTestSuite() {
-    delete loaded_;
-    delete built_;
-    delete map_;
-    delete dir_;
+    built_ = std::make_unique<Geocoder>(*map_);
+    loaded_ = std::make_unique<Geocoder>(*map_);  // reads the index the first one stored
   }
 
-  static TempDir* dir_;
-  static CompiledMap* map_;
-  static Geocoder* built_;
-  static Geocoder* loaded_;
+  TempDir dir_;
+  std::unique_ptr<CompiledMap> map_;
+  std::unique_ptr<Geocoder> built_, loaded_;
 };
-
-TempDir* CommonStreetName::dir_ = nullptr;
-CompiledMap* CommonStreetName::map_ = nullptr;
-Geocoder* CommonStreetName::built_ = nullptr;
-Geocoder* CommonStreetName::loaded_ = nullptr;
 
 // Without town the list shows fifty candidates, best first and among equals the larger
 // village first: the houses of the asked number, then the nearest numbers of the other
@@ -114,9 +102,9 @@ TEST_F(CommonStreetName, WithoutTownTheListHoldsTheBestFiftyLargerVillagesFirst)
         {16, 76, OtherHouseNumber, houses(6)},
         {2, 75, Street, withoutHouses}}},
   };
-  for (const Geocoder* geocoder : {built_, loaded_}) {
+  for (const Geocoder* geocoder : {built_.get(), loaded_.get()}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.street) + (geocoder == built_ ? ", built" : ", read back"));
+      SCOPED_TRACE(std::string(c.street) + (geocoder == built_.get() ? ", built" : ", read back"));
       const GeocodeResult r = geocoder->search({"D", "", "", "", c.street});
       ASSERT_EQ(r.candidates.size(), 50u) << testing::describe(r);
       std::size_t k = 0;
