@@ -9,7 +9,8 @@
 
 namespace geo {
 
-// One upward search over ranks, stalled on demand; the arrays are reused between searches.
+// One search over ranks, up from a source or (reading the arcs from above backwards) up from
+// a target, stalled on demand; the arrays are reused between searches.
 struct RankedGraph::Search {
   using Entry = std::pair<Weight, std::uint32_t>;
 
