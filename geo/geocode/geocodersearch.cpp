@@ -376,18 +376,20 @@ class Geocoder::Search {
   }
 
   // The street names of the map nearest to key within the typos it allows, and their
-  // distance (above the limit when there is none).
+  // distance (above the limit when there is none). Names one typo away are looked for
+  // first: the filter for one typo passes far fewer names than the one for two.
   std::pair<std::vector<const std::string*>, int> nearestStreetKeys(const std::string& key) const {
     std::vector<const std::string*> keys;
     const int limit = allowedTypos(key);
     int best = limit + 1;
-    if (limit == 0) return {keys, best};
-    for (const std::uint32_t position : ix_.streetKeysNear(key, limit)) {
-      const std::string& candidate = ix_.streetKeys()[position];
-      const int d = boundedEditDistance(key, candidate, std::min(limit, best));
-      if (d > limit || d > best) continue;
-      if (d < best) keys.clear(), best = d;
-      keys.push_back(&candidate);
+    for (int edits = 1; edits <= limit && keys.empty(); ++edits) {
+      for (const std::uint32_t position : ix_.streetKeysNear(key, edits)) {
+        const std::string& candidate = ix_.streetKeys()[position];
+        const int d = boundedEditDistance(key, candidate, std::min(edits, best));
+        if (d > edits || d > best) continue;
+        if (d < best) keys.clear(), best = d;
+        keys.push_back(&candidate);
+      }
     }
     return {keys, best};
   }
