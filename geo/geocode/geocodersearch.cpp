@@ -46,6 +46,17 @@ struct TownHit {
   std::string_view district;  // the district name through which the town was found
 };
 
+// A house number as asked, with what comparing it against the map needs, worked out once
+// per search rather than once per street.
+struct AskedNumber {
+  AskedNumber() = default;
+  explicit AskedNumber(std::string number)
+      : text(std::move(number)), key(houseNumberKey(text)), value(houseNumberValue(text)) {}
+  std::string text;  // empty when none is asked
+  std::string key;
+  int value = -1;
+};
+
 struct StreetHit {
   std::uint32_t street = 0;
   const TownHit* via = nullptr;
@@ -82,8 +93,8 @@ class Geocoder::Search {
     districtKey_ = matchKey(query.district);
     const StreetAndNumber split = splitHouseNumber(query.street);
     streetKey_ = matchKey(split.street);
-    number_ = split.number;
-    if (!number_.empty()) wholeStreetKey_ = matchKey(query.street);
+    number_ = AskedNumber(split.number);
+    if (!number_.text.empty()) wholeStreetKey_ = matchKey(query.street);
   }
 
   GeocodeResult run() {
@@ -216,15 +227,16 @@ class Geocoder::Search {
 
   void addStreetHits(const std::vector<TownHit>& tier) {
     if (addStreetHitsByNumber(tier)) return;
-    std::string number = number_;
+    static const AskedNumber kNone;
+    const AskedNumber* number = &number_;
     std::vector<StreetHit> hits = streetsNamed(tier, streetKey_);
     if (hits.empty() && !wholeStreetKey_.empty()) {
       // "Straße des 17. Juni": the number belongs to the name.
       hits = streetsNamed(tier, wholeStreetKey_);
-      if (!hits.empty()) number.clear();
+      if (!hits.empty()) number = &kNone;
     }
     if (hits.empty()) hits = streetsWithTypos(tier, streetKey_);
-    addNumberHitsByTownSize(std::move(hits), number);
+    addNumberHitsByTownSize(std::move(hits), *number);
   }
 
   // Without a town a common street name is in hundreds of towns, and most of them lack the
@@ -235,8 +247,8 @@ class Geocoder::Search {
   // first all candidates are equally good, so its streets are taken larger town first until
   // the list to show is full; no street left can then be as good as those found.
   bool addStreetHitsByNumber(const std::vector<TownHit>& tier) {
-    const int wanted = houseNumberValue(number_);
-    if (number_.empty() || wanted < 0 || streetKey_.empty() || tier.size() != 1 ||
+    const int wanted = number_.value;
+    if (number_.text.empty() || wanted < 0 || streetKey_.empty() || tier.size() != 1 ||
         tier.front().town != kAnyTown) {
       return false;
     }
@@ -284,7 +296,7 @@ class Geocoder::Search {
       lists.clear();
       return (equallyGood ? found_.size() : asGood) >= kMaxCandidates;
     };
-    const bool suffixAsked = houseNumberKey(number_) != std::to_string(wanted);
+    const bool suffixAsked = number_.key != std::to_string(wanted);
     withNumber(wanted, suffixAsked);
     if (level(false)) return true;
     withNumber(wanted, !suffixAsked);
@@ -310,7 +322,7 @@ class Geocoder::Search {
   // the list to show is full of candidates as good as any can be, towns ranked strictly
   // lower cannot change it. A misspelt common name without a town would otherwise look up
   // the number in every town that has such a street.
-  void addNumberHitsByTownSize(std::vector<StreetHit> hits, const std::string& number) {
+  void addNumberHitsByTownSize(std::vector<StreetHit> hits, const AskedNumber& number) {
     const auto larger = [&](const StreetHit& a, const StreetHit& b) {
       return ix_.townSizeOfStreet(a.street) > ix_.townSizeOfStreet(b.street);
     };
@@ -334,7 +346,7 @@ class Geocoder::Search {
   // candidates of the best goodness (`best`), and gives how many there are. Hits that are
   // all equally good but worse than some found before count those that are better instead.
   template <typename Next>
-  std::size_t addNumberHitsInTownOrder(Next next, int best, const std::string& number,
+  std::size_t addNumberHitsInTownOrder(Next next, int best, const AskedNumber& number,
                                        bool equallyGood) {
     const auto rank = [&](const StreetHit& hit) { return ix_.townSizeOfStreet(hit.street); };
     const std::size_t earlier = found_.size();
@@ -429,19 +441,20 @@ class Geocoder::Search {
 
   // --- house numbers ---------------------------------------------------------------------
 
-  void addNumberHits(const StreetHit& hit, const std::string& number) {
+  void addNumberHits(const StreetHit& hit, const AskedNumber& number) {
     const IndexedStreet& street = ix_.streets()[hit.street];
     const std::uint32_t flags = hit.flags;
-    if (number.empty() || street.addresses.empty()) {
-      const int penalty = number.empty() ? kNoHouseNumberAsked : kStreetWithoutNumbers;
+    const bool asked = !number.text.empty();
+    if (!asked || street.addresses.empty()) {
+      const int penalty = asked ? kStreetWithoutNumbers : kNoHouseNumberAsked;
       add(g_.streetCandidate(hit.street, postalCode_), street.town, *hit.via, hit.penalty + penalty,
-          flags | (number.empty() ? 0 : kHouseNumberReplaced));
+          flags | (asked ? kHouseNumberReplaced : 0));
       return;
     }
-    const std::string key = houseNumberKey(number);
+    const std::string& key = number.key;
     // A street's addresses are sorted by their leading number, and only houses with the
     // asked one can match: a long street is not folded number by number for each query.
-    const int wanted = houseNumberValue(number);
+    const int wanted = number.value;
     const auto [first, last] =
         std::equal_range(street.numbers.begin(), street.numbers.end(), wanted);
     const auto at = [&](auto it) {
@@ -478,8 +491,8 @@ class Geocoder::Search {
   // The map lacks the number: the house of the street whose number is closest stands in.
   // The addresses are sorted by number, so only those around the asked one are looked at.
   void addNearestNumber(const StreetHit& hit, const IndexedStreet& street,
-                        const std::string& number) {
-    const int wanted = houseNumberValue(number);
+                        const AskedNumber& number) {
+    const int wanted = number.value;
     const auto& list = street.addresses;
     const auto valueAt = [&](std::size_t i) { return street.numbers[i]; };
     std::size_t best = 0;
@@ -638,7 +651,7 @@ class Geocoder::Search {
   const AddressIndex& ix_;
   const GeocodeQuery& q_;
   std::string country_, postalCode_, townKey_, districtKey_, streetKey_, wholeStreetKey_;
-  std::string number_;
+  AskedNumber number_;
   struct Found {
     GeocodeCandidate candidate;
     std::uint32_t townAddresses = 0;
