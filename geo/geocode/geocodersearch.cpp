@@ -185,16 +185,12 @@ class Geocoder::Search {
 
   std::vector<TownHit> townsWithTypos(const std::string& key, std::uint32_t flags) const {
     std::vector<TownHit> hits;
-    const int limit = allowedTypos(key);
-    int best = limit + 1;
-    for (const std::uint32_t position : ix_.placeKeysNear(key, limit)) {
-      const std::string& candidate = ix_.placeKeys()[position];
-      const int d = boundedEditDistance(key, candidate, std::min(limit, best));
-      if (d > limit || d > best) continue;
-      if (d < best) hits.clear(), best = d;
-      const auto towns = townsNamed(candidate, kPerTownTypo * d, flags | kTownCorrected);
+    const auto [names, d] =
+        nearestKeys(key, ix_.placeKeys(), [&](int edits) { return ix_.placeKeysNear(key, edits); });
+    for (const std::string* name : names) {
+      const auto towns = townsNamed(*name, kPerTownTypo * d, flags | kTownCorrected);
       const auto districts =
-          districtsNamed(candidate, kPerTownTypo * d + kDistrictAsTown, flags | kTownCorrected);
+          districtsNamed(*name, kPerTownTypo * d + kDistrictAsTown, flags | kTownCorrected);
       hits.insert(hits.end(), towns.begin(), towns.end());
       hits.insert(hits.end(), districts.begin(), districts.end());
     }
@@ -387,23 +383,31 @@ class Geocoder::Search {
     return hits;
   }
 
-  // The street names of the map nearest to key within the typos it allows, and their
-  // distance (above the limit when there is none). Names one typo away are looked for
-  // first: the filter for one typo passes far fewer names than the one for two.
-  std::pair<std::vector<const std::string*>, int> nearestStreetKeys(const std::string& key) const {
-    std::vector<const std::string*> keys;
+  // The names (of a list of keys) nearest to key within the typos it allows, and their
+  // distance (above the limit when there is none); near(edits) gives the positions of the
+  // names that may be within that many typos. Names one typo away are looked for first:
+  // the filter for one typo passes far fewer names than the one for two.
+  template <typename Near>
+  static std::pair<std::vector<const std::string*>, int> nearestKeys(
+      const std::string& key, const std::vector<std::string>& names, Near near) {
+    std::vector<const std::string*> nearest;
     const int limit = allowedTypos(key);
     int best = limit + 1;
-    for (int edits = 1; edits <= limit && keys.empty(); ++edits) {
-      for (const std::uint32_t position : ix_.streetKeysNear(key, edits)) {
-        const std::string& candidate = ix_.streetKeys()[position];
+    for (int edits = 1; edits <= limit && nearest.empty(); ++edits) {
+      for (const std::uint32_t position : near(edits)) {
+        const std::string& candidate = names[position];
         const int d = boundedEditDistance(key, candidate, std::min(edits, best));
         if (d > edits || d > best) continue;
-        if (d < best) keys.clear(), best = d;
-        keys.push_back(&candidate);
+        if (d < best) nearest.clear(), best = d;
+        nearest.push_back(&candidate);
       }
     }
-    return {keys, best};
+    return {nearest, best};
+  }
+
+  std::pair<std::vector<const std::string*>, int> nearestStreetKeys(const std::string& key) const {
+    return nearestKeys(key, ix_.streetKeys(),
+                       [&](int edits) { return ix_.streetKeysNear(key, edits); });
   }
 
   std::vector<StreetHit> streetsWithTypos(const std::vector<TownHit>& tier,
