@@ -3,10 +3,13 @@
 # and peak memory, the routing hierarchy's build (first start) and load (second start), single
 # routes, a 200 x 200 matrix, the geocoder's index build (first start, the whole tool run:
 # map opening, build, storing) and load (second start), its queries per second on clean
-# addresses and on misspelt streets without town; then how each figure grows with the size.
+# addresses and on misspelt streets without town (also per second of the search's own
+# processor time, which other programs do not inflate), and the machine's load average while
+# it ran (figures taken on a busy machine are upper bounds); then how each figure grows with
+# the size.
 # Usage: tools/bench-region.sh BUILD_DIR [ROAD_NODES...]   (default 500000 2000000 5000000)
 # The work folder (maps of several GB at 5 M) is ZEP_BENCH_DIR or a fresh temporary one,
-# removed at the end unless ZEP_BENCH_KEEP=1.
+# removed at the end unless ZEP_BENCH_KEEP=1; regions already generated in it are used again.
 set -euo pipefail
 build=${1:?Aufruf: tools/bench-region.sh BUILD [STRASSENKNOTEN...]}
 shift
@@ -27,12 +30,14 @@ field() {  # field FILE KEY: a number from the tool's JSON
 }
 
 results="$work/results.tsv"
-printf 'size\troadNodes\taddresses\tgraphNodes\timport_s\timport_peak_MB\tch_build_s\tch_load_s\troute_ms\tmatrix_ms\tgeo_index_build_s\tgeo_index_load_ms\tqps_clean\tqps_misspelt_no_town\n' >"$results"
+printf 'size\troadNodes\taddresses\tgraphNodes\timport_s\timport_peak_MB\tch_build_s\tch_load_s\troute_ms\tmatrix_ms\tgeo_index_build_s\tgeo_index_load_ms\tqps_clean\tqps_misspelt_no_town\tqps_misspelt_no_town_cpu\tload\n' >"$results"
 for n in "${sizes[@]}"; do
   pbf="$work/region-$n.osm.pbf"
   map="$work/map-$n"
   echo "== $n Straßenknoten" >&2
-  timed "gen-$n" "$tools/zep-synth-region" "$pbf" --road-nodes "$n"
+  # A region left in a kept work folder by an earlier run is used again.
+  [ -s "$pbf" ] && [ -s "$work/gen-$n.out" ] ||
+    timed "gen-$n" "$tools/zep-synth-region" "$pbf" --road-nodes "$n"
   timed "import-$n" "$tools/zep-mapimport" --quiet "$pbf" "$map"
   read -r import_s import_kb <"$work/import-$n.time"
   rm -f "$map"/*.zepch
@@ -43,7 +48,7 @@ for n in "${sizes[@]}"; do
   timed "geocode-$n" "$tools/zep-geocode" "$map" --sweep --sample 20000
   "$tools/zep-mapinfo" "$map" >"$work/info-$n.out"
   read -r index_s _ <"$work/geoindex-$n.time"
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%.1f\t%.2f\t%.2f\t%.1f\t%s\t%.0f\t%.0f\t%.0f\n' "$n" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%.1f\t%.2f\t%.2f\t%.1f\t%s\t%.0f\t%.0f\t%.0f\t%.0f\t%s\n' "$n" \
     "$(field "$work/gen-$n.out" "['roadNodes']")" \
     "$(field "$work/gen-$n.out" "['addresses']")" \
     "$(field "$work/first-$n.out" "['nodes']")" \
@@ -55,7 +60,9 @@ for n in "${sizes[@]}"; do
     "$index_s" \
     "$(field "$work/geocode-$n.out" "['indexBuildMs']")" \
     "$(field "$work/geocode-$n.out" "['clean']['queriesPerSecond']")" \
-    "$(field "$work/geocode-$n.out" "['misspeltWithoutTown']['queriesPerSecond']")" >>"$results"
+    "$(field "$work/geocode-$n.out" "['misspeltWithoutTown']['queriesPerSecond']")" \
+    "$(field "$work/geocode-$n.out" "['misspeltWithoutTown']['queriesPerCpuSecond']")" \
+    "$(cut -d' ' -f2 /proc/loadavg)" >>"$results"
   column -t -s $'\t' "$results" >&2
 done
 
@@ -74,7 +81,7 @@ for a, b in zip(rows, rows[1:]):
                 "geo_index_build_s", "geo_index_load_ms"]:
         x, y = float(a[key]), float(b[key])
         growth.append(f"{key} {math.log(y / x) / scale:.2f}" if x > 0 and y > 0 else f"{key} -")
-    for key in ["qps_clean", "qps_misspelt_no_town"]:
+    for key in ["qps_clean", "qps_misspelt_no_town", "qps_misspelt_no_town_cpu"]:
         x, y = float(a[key]), float(b[key])
         growth.append(f"{key} {math.log(x / y) / scale:.2f}" if x > 0 and y > 0 else f"{key} -")
     print(f"growth {a['size']} -> {b['size']} (exponent of cost per size): " + ", ".join(growth))

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -131,7 +132,15 @@ struct SweepFigures {
   std::size_t clear = 0;     // code 1
   std::size_t first = 0;     // the address is the first candidate
   double seconds = 0;
+  double cpuSeconds = 0;  // of this thread alone: on a busy machine far less than seconds
 };
+
+// Processor time of the calling thread, which other programs on the machine do not add to.
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 enum class SweepKind { Clean, Variants, MisspeltWithoutTown };
 
@@ -172,7 +181,9 @@ SweepFigures sweep(const geo::CompiledMap& map, const geo::Geocoder& geocoder, S
     results.clear();
     results.reserve(queries.size());
     const auto start = Clock::now();
+    const double cpuStart = threadCpuSeconds();
     for (const auto& [query, address] : queries) results.push_back(geocoder.search(query));
+    figures.cpuSeconds += threadCpuSeconds() - cpuStart;
     figures.seconds += std::chrono::duration<double>(Clock::now() - start).count();
     figures.searches += queries.size();
   } while (figures.seconds < kSweepSeconds && !queries.empty());
@@ -188,10 +199,14 @@ SweepFigures sweep(const geo::CompiledMap& map, const geo::Geocoder& geocoder, S
 
 nlohmann::json sweepJson(const SweepFigures& f) {
   const double n = f.queries ? static_cast<double>(f.queries) : 1;
-  return {
-      {"queries", f.queries},      {"rounds", f.queries ? f.searches / f.queries : 0},
-      {"seconds", f.seconds},      {"queriesPerSecond", f.seconds > 0 ? f.searches / f.seconds : 0},
-      {"code1Share", f.clear / n}, {"firstCandidateShare", f.first / n}};
+  return {{"queries", f.queries},
+          {"rounds", f.queries ? f.searches / f.queries : 0},
+          {"seconds", f.seconds},
+          {"queriesPerSecond", f.seconds > 0 ? f.searches / f.seconds : 0},
+          {"cpuSeconds", f.cpuSeconds},
+          {"queriesPerCpuSecond", f.cpuSeconds > 0 ? f.searches / f.cpuSeconds : 0},
+          {"code1Share", f.clear / n},
+          {"firstCandidateShare", f.first / n}};
 }
 
 struct Options {

@@ -273,7 +273,41 @@ AddressIndex::AddressIndex(const CompiledMap& map)
   }
   Builder(*this).run();
   prepareSearch();
+  numberStreets();
   Store::save(*this);
+}
+
+void AddressIndex::numberStreets() {
+  numberedStreets_.clear();
+  for (const auto& [key, streets] : streetsByKey_) {
+    std::vector<std::pair<std::int32_t, std::uint32_t>> entries;
+    for (const std::uint32_t s : streets) {
+      const IndexedStreet& street = streets_[s];
+      if (street.addresses.empty()) entries.emplace_back(NumberedStreets::kWithoutHouses, s);
+      for (std::size_t i = 0; i < street.addresses.size(); ++i) {
+        const std::int32_t number = street.numbers[i];
+        if (number < 0) continue;  // no search asks for a house without a leading number
+        const std::string houseKey =
+            houseNumberKey(map_.text(map_.addresses()[street.addresses[i]].houseNumber));
+        entries.emplace_back(NumberedStreets::code(number, houseKey != std::to_string(number)), s);
+      }
+    }
+    // Stable: within a code the streets keep the order of streetsNamed, and the houses of one
+    // street stay next to each other.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    NumberedStreets& numbered = numberedStreets_[key];
+    for (const auto& [code, street] : entries) {
+      numbered.codes.push_back(code);
+      numbered.streets.push_back(street);
+    }
+  }
+}
+
+std::span<const std::uint32_t> NumberedStreets::streetsWith(std::int32_t code) const {
+  const auto [first, last] = std::equal_range(codes.begin(), codes.end(), code);
+  return std::span(streets).subspan(first - codes.begin(), last - first);
 }
 
 void AddressIndex::prepareSearch() {
@@ -313,6 +347,21 @@ auto entriesOf(const Map& map, const Key& key) {
 
 std::span<const std::uint32_t> AddressIndex::townsNamed(const std::string& key) const {
   return entriesOf(townsByKey_, key);
+}
+
+std::span<const std::uint32_t> AddressIndex::streetsNamedWithNumber(const std::string& key,
+                                                                    std::int32_t number,
+                                                                    bool withSuffix) const {
+  const auto found = numberedStreets_.find(key);
+  if (found == numberedStreets_.end()) return {};
+  return found->second.streetsWith(NumberedStreets::code(number, withSuffix));
+}
+
+std::span<const std::uint32_t> AddressIndex::streetsNamedWithoutHouses(
+    const std::string& key) const {
+  const auto found = numberedStreets_.find(key);
+  if (found == numberedStreets_.end()) return {};
+  return found->second.streetsWith(NumberedStreets::kWithoutHouses);
 }
 
 std::span<const DistrictAlias> AddressIndex::districtsNamed(const std::string& key) const {

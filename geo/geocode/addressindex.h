@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,21 @@ struct IndexedStreet {
   std::vector<std::uint32_t> addresses;  // by house number
   std::vector<std::int32_t> numbers;     // the leading number of each of them, for searching
   std::vector<std::uint32_t> records;    // its street records (lines)
+};
+
+// The streets of one name listed by their houses: for each leading number of a house, twice
+// the number for the bare number and one more for a number with more after it, the streets
+// that have one; the smallest code for the streets without houses. Codes ascending, then the
+// streets as streetsNamed lists them (larger towns first).
+struct NumberedStreets {
+  static constexpr std::int32_t kWithoutHouses = std::numeric_limits<std::int32_t>::min();
+  static std::int32_t code(std::int32_t number, bool withSuffix) {
+    return 2 * number + (withSuffix ? 1 : 0);
+  }
+  std::span<const std::uint32_t> streetsWith(std::int32_t code) const;
+
+  std::vector<std::int32_t> codes;
+  std::vector<std::uint32_t> streets;
 };
 
 // A name that stands for a part of a town: an address's district, a suburb, or a village
@@ -79,6 +95,13 @@ class AddressIndex {
   std::span<const PostalArea> postalAreas(std::string_view code) const;
   // Streets of that key, those of larger towns first (population, then addresses).
   std::span<const std::uint32_t> streetsNamed(const std::string& key) const;
+  // Streets of that key with a house of that leading number, either the bare number ("12")
+  // or the number with more after it ("12a", "12-14"); larger towns first. A name shared by
+  // thousands of villages is thus looked up only where the house can be.
+  std::span<const std::uint32_t> streetsNamedWithNumber(const std::string& key, std::int32_t number,
+                                                        bool withSuffix) const;
+  // Streets of that key without houses, larger towns first.
+  std::span<const std::uint32_t> streetsNamedWithoutHouses(const std::string& key) const;
   // Population and address count of a street's town, from a compact array: searches rank
   // hundreds of streets of a common name by it.
   std::pair<std::uint32_t, std::uint32_t> townSizeOfStreet(std::uint32_t street) const {
@@ -109,6 +132,8 @@ class AddressIndex {
 
   // What searches need beyond the index proper: worked out after building or reading it.
   void prepareSearch();
+  // The streets by house number of every street key; needs prepareSearch() first.
+  void numberStreets();
 
   const CompiledMap& map_;
   std::vector<IndexedTown> towns_;
@@ -119,6 +144,7 @@ class AddressIndex {
   std::unordered_map<std::string, std::vector<DistrictAlias>> districtsByKey_;
   std::unordered_map<std::string, std::vector<PostalArea>> postalAreas_;
   std::unordered_map<std::string, std::vector<std::uint32_t>> streetsByKey_;
+  std::unordered_map<std::string, NumberedStreets> numberedStreets_;
   std::vector<std::string> placeKeys_;
   std::vector<std::string> streetKeys_;
   KeyFilter placeKeyFilter_;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::array<char, 8> kMagic = {'Z', 'E', 'P', 'G', 'E', 'O', '\r', '\n'};
 // Goes up whenever the stored arrays or the way the index is built change.
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 struct Header {
@@ -188,6 +188,13 @@ void AddressIndex::Store::save(const AddressIndex& ix) {
   IndexCodec::putCells(w, ix.segmentGrid_->cells());
   w.put(ix.segments_.size());
   for (const auto& [record, first] : ix.segments_) w.put(record), w.put(first);
+  w.put(ix.numberedStreets_.size());
+  for (const auto& [key, numbered] : ix.numberedStreets_) {
+    w.put(std::string_view(key));
+    w.put(numbered.codes.size());
+    for (const std::int32_t code : numbered.codes) w.put(code);
+    w.put(numbered.streets);
+  }
 
   Header header{};
   header.magic = kMagic;
@@ -243,6 +250,7 @@ bool AddressIndex::Store::load(AddressIndex& ix) {
     ix.towns_.clear(), ix.streets_.clear(), ix.addressStreet_.clear(), ix.recordStreet_.clear();
     ix.townsByKey_.clear(), ix.districtsByKey_.clear(), ix.postalAreas_.clear();
     ix.streetsByKey_.clear(), ix.placeKeys_.clear(), ix.streetKeys_.clear(), ix.segments_.clear();
+    ix.numberedStreets_.clear();
     ix.addressGrid_->setCells({}), ix.segmentGrid_->setCells({});
     return false;
   };
@@ -326,6 +334,31 @@ bool AddressIndex::Store::load(AddressIndex& ix) {
       if (!r.get(key)) return fail();
     }
   }
+  // Every list must hold streets of its own key, codes ascending.
+  const auto getNumberedStreets = [&] {
+    std::uint32_t keys = 0;
+    if (!r.get(keys) || keys != ix.streetsByKey_.size()) return false;
+    for (std::uint32_t k = 0; k < keys; ++k) {
+      std::string key;
+      std::uint32_t entries = 0;
+      if (!r.get(key) || !ix.streetsByKey_.contains(key) || !count(entries, words.size())) {
+        return false;
+      }
+      NumberedStreets numbered;
+      numbered.codes.resize(entries);
+      for (std::int32_t& code : numbered.codes) {
+        if (!r.get(code)) return false;
+      }
+      if (!r.get(numbered.streets, ix.streets_.size()) || numbered.streets.size() != entries ||
+          !std::is_sorted(numbered.codes.begin(), numbered.codes.end()) ||
+          !std::all_of(numbered.streets.begin(), numbered.streets.end(),
+                       [&](std::uint32_t s) { return ix.streets_[s].key == key; }) ||
+          !ix.numberedStreets_.emplace(std::move(key), std::move(numbered)).second) {
+        return false;
+      }
+    }
+    return true;
+  };
   Cells addressCells, segmentCells;
   // Segments come after their grid in the file; the grid's items are checked against them.
   if (!IndexCodec::getCells(r, addressCells, addressCount) ||
@@ -350,7 +383,7 @@ bool AddressIndex::Store::load(AddressIndex& ix) {
       if (item >= ix.segments_.size()) return fail();
     }
   }
-  if (!r.atEnd()) return fail();
+  if (!getNumberedStreets() || !r.atEnd()) return fail();
   ix.addressGrid_->setCells(std::move(addressCells));
   ix.segmentGrid_->setCells(std::move(segmentCells));
   ix.placeKeyFilter_ = KeyFilter(ix.placeKeys_);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <tuple>
+#include <utility>
 
 #include "geo/geocode/geocoder.h"
 #include "geo/geocode/textnormal.h"
@@ -31,6 +33,7 @@ constexpr int kOtherDistrict = 10;   // the map names another one: the district 
 constexpr int kNoHouseNumberAsked = 10;
 constexpr int kNumberLetterMissing = 10;
 constexpr int kNearestNumber = 15;
+constexpr int kNearestGapCap = 15;  // a nearest number further off costs no more
 constexpr int kStreetWithoutNumbers = 20;
 constexpr int kTownOnly = 20;
 constexpr int kPostalAreaOnly = 30;
@@ -41,6 +44,17 @@ struct TownHit {
   int penalty = 0;
   std::uint32_t flags = 0;
   std::string_view district;  // the district name through which the town was found
+};
+
+// A house number as asked, with what comparing it against the map needs, worked out once
+// per search rather than once per street.
+struct AskedNumber {
+  AskedNumber() = default;
+  explicit AskedNumber(std::string number)
+      : text(std::move(number)), key(houseNumberKey(text)), value(houseNumberValue(text)) {}
+  std::string text;  // empty when none is asked
+  std::string key;
+  int value = -1;
 };
 
 struct StreetHit {
@@ -79,8 +93,8 @@ class Geocoder::Search {
     districtKey_ = matchKey(query.district);
     const StreetAndNumber split = splitHouseNumber(query.street);
     streetKey_ = matchKey(split.street);
-    number_ = split.number;
-    if (!number_.empty()) wholeStreetKey_ = matchKey(query.street);
+    number_ = AskedNumber(split.number);
+    if (!number_.text.empty()) wholeStreetKey_ = matchKey(query.street);
   }
 
   GeocodeResult run() {
@@ -171,16 +185,12 @@ class Geocoder::Search {
 
   std::vector<TownHit> townsWithTypos(const std::string& key, std::uint32_t flags) const {
     std::vector<TownHit> hits;
-    const int limit = allowedTypos(key);
-    int best = limit + 1;
-    for (const std::uint32_t position : ix_.placeKeysNear(key, limit)) {
-      const std::string& candidate = ix_.placeKeys()[position];
-      const int d = boundedEditDistance(key, candidate, std::min(limit, best));
-      if (d > limit || d > best) continue;
-      if (d < best) hits.clear(), best = d;
-      const auto towns = townsNamed(candidate, kPerTownTypo * d, flags | kTownCorrected);
+    const auto [names, d] =
+        nearestKeys(key, ix_.placeKeys(), [&](int edits) { return ix_.placeKeysNear(key, edits); });
+    for (const std::string* name : names) {
+      const auto towns = townsNamed(*name, kPerTownTypo * d, flags | kTownCorrected);
       const auto districts =
-          districtsNamed(candidate, kPerTownTypo * d + kDistrictAsTown, flags | kTownCorrected);
+          districtsNamed(*name, kPerTownTypo * d + kDistrictAsTown, flags | kTownCorrected);
       hits.insert(hits.end(), towns.begin(), towns.end());
       hits.insert(hits.end(), districts.begin(), districts.end());
     }
@@ -212,15 +222,95 @@ class Geocoder::Search {
   // --- streets ---------------------------------------------------------------------------
 
   void addStreetHits(const std::vector<TownHit>& tier) {
-    std::string number = number_;
+    if (addStreetHitsByNumber(tier)) return;
+    static const AskedNumber kNone;
+    const AskedNumber* number = &number_;
     std::vector<StreetHit> hits = streetsNamed(tier, streetKey_);
     if (hits.empty() && !wholeStreetKey_.empty()) {
       // "Straße des 17. Juni": the number belongs to the name.
       hits = streetsNamed(tier, wholeStreetKey_);
-      if (!hits.empty()) number.clear();
+      if (!hits.empty()) number = &kNone;
     }
     if (hits.empty()) hits = streetsWithTypos(tier, streetKey_);
-    addNumberHitsByTownSize(std::move(hits), number);
+    addNumberHitsByTownSize(std::move(hits), *number);
+  }
+
+  // Without a town a common street name is in hundreds of towns, and most of them lack the
+  // asked house. The index of house numbers gives the streets level by level: those with the
+  // number as asked ("12a" for "12a"), those with it otherwise ("12" or "12b"), then those
+  // whose nearest number is one, two, ... away (and those without houses where their
+  // penalty falls), and last those whose numbers are all far off. Within a level after the
+  // first all candidates are equally good, so its streets are taken larger town first until
+  // the list to show is full; no street left can then be as good as those found.
+  bool addStreetHitsByNumber(const std::vector<TownHit>& tier) {
+    const int wanted = number_.value;
+    if (number_.text.empty() || wanted < 0 || streetKey_.empty() || tier.size() != 1 ||
+        tier.front().town != kAnyTown) {
+      return false;
+    }
+    std::vector<const std::string*> keys;
+    int penalty = 0;
+    std::uint32_t flags = 0;
+    if (!ix_.streetsNamed(streetKey_).empty()) {
+      keys = {&streetKey_};
+    } else if (!wholeStreetKey_.empty() && !ix_.streetsNamed(wholeStreetKey_).empty()) {
+      return false;
+    } else {
+      int distance = 0;
+      std::tie(keys, distance) = nearestStreetKeys(streetKey_);
+      penalty = kPerStreetTypo * distance;
+      flags = kStreetCorrected;
+    }
+    // The lists of a level, each larger town first, are merged as they are read: a level of
+    // thousands of streets is read only as far as the list to show needs.
+    std::vector<std::span<const std::uint32_t>> lists;
+    std::vector<bool> taken(ix_.streets().size(), false);
+    const auto next = [&]() -> std::optional<StreetHit> {
+      std::span<const std::uint32_t>* largest = nullptr;
+      for (auto& list : lists) {
+        while (!list.empty() && taken[list.front()]) list = list.subspan(1);
+        if (!list.empty() && (!largest || ix_.townSizeOfStreet(list.front()) >
+                                              ix_.townSizeOfStreet(largest->front()))) {
+          largest = &list;
+        }
+      }
+      if (!largest) return std::nullopt;
+      const std::uint32_t street = largest->front();
+      taken[street] = true;
+      return StreetHit{street, &tier.front(), penalty, flags};
+    };
+    const auto withNumber = [&](int number, bool withSuffix) {
+      for (const std::string* key : keys) {
+        lists.push_back(ix_.streetsNamedWithNumber(*key, number, withSuffix));
+      }
+    };
+    // A level of equally good hits leaves nothing as good behind once the list is full;
+    // the first level (houses as asked and, rarely, others) only when its best fill it.
+    const int best = std::clamp(100 - penalty, 1, 100);
+    const auto level = [&](bool equallyGood) {
+      const std::size_t asGood = addNumberHitsInTownOrder(next, best, number_, equallyGood);
+      lists.clear();
+      return (equallyGood ? found_.size() : asGood) >= kMaxCandidates;
+    };
+    const bool suffixAsked = number_.key != std::to_string(wanted);
+    withNumber(wanted, suffixAsked);
+    if (level(false)) return true;
+    withNumber(wanted, !suffixAsked);
+    if (level(true)) return true;
+    static_assert(kStreetWithoutNumbers > kNearestNumber &&
+                  kStreetWithoutNumbers < kNearestNumber + kNearestGapCap);
+    for (int gap = 1; gap < kNearestGapCap; ++gap) {
+      for (const int number : {wanted - gap, wanted + gap}) {
+        if (number >= 0) withNumber(number, false), withNumber(number, true);
+      }
+      if (kNearestNumber + gap == kStreetWithoutNumbers) {
+        for (const std::string* key : keys) lists.push_back(ix_.streetsNamedWithoutHouses(*key));
+      }
+      if (level(true)) return true;
+    }
+    for (const std::string* key : keys) lists.push_back(ix_.streetsNamed(*key));
+    level(true);
+    return true;
   }
 
   // Candidates of equal goodness are shown larger town first, and no hit can be better than
@@ -228,10 +318,11 @@ class Geocoder::Search {
   // the list to show is full of candidates as good as any can be, towns ranked strictly
   // lower cannot change it. A misspelt common name without a town would otherwise look up
   // the number in every town that has such a street.
-  void addNumberHitsByTownSize(std::vector<StreetHit> hits, const std::string& number) {
-    const auto rank = [&](const StreetHit& hit) { return ix_.townSizeOfStreet(hit.street); };
+  void addNumberHitsByTownSize(std::vector<StreetHit> hits, const AskedNumber& number) {
+    const auto larger = [&](const StreetHit& a, const StreetHit& b) {
+      return ix_.townSizeOfStreet(a.street) > ix_.townSizeOfStreet(b.street);
+    };
     // Hits of one name come sorted already: the index keeps its streets largest town first.
-    const auto larger = [&](const StreetHit& a, const StreetHit& b) { return rank(a) > rank(b); };
     if (!std::is_sorted(hits.begin(), hits.end(), larger)) {
       std::stable_sort(hits.begin(), hits.end(), larger);
     }
@@ -239,17 +330,39 @@ class Geocoder::Search {
     for (const StreetHit& hit : hits) {
       best = std::max(best, std::clamp(100 - hit.penalty - hit.via->penalty, 1, 100));
     }
+    std::size_t i = 0;
+    addNumberHitsInTownOrder(
+        [&]() -> std::optional<StreetHit> {
+          return i < hits.size() ? std::optional(hits[i++]) : std::nullopt;
+        },
+        best, number, false);
+  }
+
+  // Adds the hits that next() gives, larger town first, until the list to show is full of
+  // candidates of the best goodness (`best`), and gives how many there are. Hits that are
+  // all equally good but worse than some found before count those that are better instead.
+  template <typename Next>
+  std::size_t addNumberHitsInTownOrder(Next next, int best, const AskedNumber& number,
+                                       bool equallyGood) {
+    const auto rank = [&](const StreetHit& hit) { return ix_.townSizeOfStreet(hit.street); };
+    const std::size_t earlier = found_.size();
     std::size_t asGood = 0;  // candidates found with the best goodness
-    for (std::size_t i = 0; i < hits.size(); ++i) {
+    for (std::optional<StreetHit> hit = next(); hit;) {
       const std::size_t before = found_.size();
-      addNumberHits(hits[i], number);
+      addNumberHits(*hit, number);
+      if (equallyGood && before == earlier && found_.size() > before) {
+        best = found_[before].candidate.goodness;
+        asGood = std::count_if(found_.begin(), found_.begin() + earlier,
+                               [&](const Found& f) { return f.candidate.goodness > best; });
+      }
       for (std::size_t k = before; k < found_.size(); ++k) {
         asGood += found_[k].candidate.goodness >= best;
       }
-      if (asGood >= kMaxCandidates && i + 1 < hits.size() && rank(hits[i + 1]) < rank(hits[i])) {
-        break;
-      }
+      const std::optional<StreetHit> following = next();
+      if (asGood >= kMaxCandidates && following && rank(*following) < rank(*hit)) break;
+      hit = following;
     }
+    return asGood;
   }
 
   std::vector<StreetHit> streetsNamed(const std::vector<TownHit>& tier,
@@ -270,6 +383,33 @@ class Geocoder::Search {
     return hits;
   }
 
+  // The names (of a list of keys) nearest to key within the typos it allows, and their
+  // distance (above the limit when there is none); near(edits) gives the positions of the
+  // names that may be within that many typos. Names one typo away are looked for first:
+  // the filter for one typo passes far fewer names than the one for two.
+  template <typename Near>
+  static std::pair<std::vector<const std::string*>, int> nearestKeys(
+      const std::string& key, const std::vector<std::string>& names, Near near) {
+    std::vector<const std::string*> nearest;
+    const int limit = allowedTypos(key);
+    int best = limit + 1;
+    for (int edits = 1; edits <= limit && nearest.empty(); ++edits) {
+      for (const std::uint32_t position : near(edits)) {
+        const std::string& candidate = names[position];
+        const int d = boundedEditDistance(key, candidate, std::min(edits, best));
+        if (d > edits || d > best) continue;
+        if (d < best) nearest.clear(), best = d;
+        nearest.push_back(&candidate);
+      }
+    }
+    return {nearest, best};
+  }
+
+  std::pair<std::vector<const std::string*>, int> nearestStreetKeys(const std::string& key) const {
+    return nearestKeys(key, ix_.streetKeys(),
+                       [&](int edits) { return ix_.streetKeysNear(key, edits); });
+  }
+
   std::vector<StreetHit> streetsWithTypos(const std::vector<TownHit>& tier,
                                           const std::string& key) const {
     std::vector<StreetHit> hits;
@@ -278,27 +418,24 @@ class Geocoder::Search {
     int best = limit + 1;
     // The distance of a name that is at least as near as the nearest so far; a nearer one
     // drops the hits of the farther ones.
-    const auto near = [&](const std::string& candidate) -> std::optional<int> {
-      const int d = boundedEditDistance(key, candidate, std::min(limit, best));
+    const auto near = [&](int d) -> std::optional<int> {
       if (d > limit || d > best) return std::nullopt;
       if (d < best) hits.clear(), best = d;
       return d;
     };
     for (const TownHit& town : tier) {
       if (town.town == kAnyTown) {
-        for (const std::uint32_t position : ix_.streetKeysNear(key, limit)) {
-          const std::string& candidate = ix_.streetKeys()[position];
-          if (const auto d = near(candidate)) {
-            hits.reserve(hits.size() + ix_.streetsNamed(candidate).size());
-            for (const std::uint32_t s : ix_.streetsNamed(candidate)) {
-              hits.push_back({s, &town, kPerStreetTypo * *d, kStreetCorrected});
-            }
+        const auto [keys, distance] = nearestStreetKeys(key);
+        if (keys.empty() || !near(distance)) continue;
+        for (const std::string* name : keys) {
+          for (const std::uint32_t s : ix_.streetsNamed(*name)) {
+            hits.push_back({s, &town, kPerStreetTypo * distance, kStreetCorrected});
           }
         }
         continue;
       }
       for (const auto& [candidate, s] : ix_.towns()[town.town].streets) {
-        if (const auto d = near(candidate)) {
+        if (const auto d = near(boundedEditDistance(key, candidate, std::min(limit, best)))) {
           hits.push_back({s, &town, kPerStreetTypo * *d, kStreetCorrected});
         }
       }
@@ -308,19 +445,20 @@ class Geocoder::Search {
 
   // --- house numbers ---------------------------------------------------------------------
 
-  void addNumberHits(const StreetHit& hit, const std::string& number) {
+  void addNumberHits(const StreetHit& hit, const AskedNumber& number) {
     const IndexedStreet& street = ix_.streets()[hit.street];
     const std::uint32_t flags = hit.flags;
-    if (number.empty() || street.addresses.empty()) {
-      const int penalty = number.empty() ? kNoHouseNumberAsked : kStreetWithoutNumbers;
+    const bool asked = !number.text.empty();
+    if (!asked || street.addresses.empty()) {
+      const int penalty = asked ? kStreetWithoutNumbers : kNoHouseNumberAsked;
       add(g_.streetCandidate(hit.street, postalCode_), street.town, *hit.via, hit.penalty + penalty,
-          flags | (number.empty() ? 0 : kHouseNumberReplaced));
+          flags | (asked ? kHouseNumberReplaced : 0));
       return;
     }
-    const std::string key = houseNumberKey(number);
+    const std::string& key = number.key;
     // A street's addresses are sorted by their leading number, and only houses with the
     // asked one can match: a long street is not folded number by number for each query.
-    const int wanted = houseNumberValue(number);
+    const int wanted = number.value;
     const auto [first, last] =
         std::equal_range(street.numbers.begin(), street.numbers.end(), wanted);
     const auto at = [&](auto it) {
@@ -357,8 +495,8 @@ class Geocoder::Search {
   // The map lacks the number: the house of the street whose number is closest stands in.
   // The addresses are sorted by number, so only those around the asked one are looked at.
   void addNearestNumber(const StreetHit& hit, const IndexedStreet& street,
-                        const std::string& number) {
-    const int wanted = houseNumberValue(number);
+                        const AskedNumber& number) {
+    const int wanted = number.value;
     const auto& list = street.addresses;
     const auto valueAt = [&](std::size_t i) { return street.numbers[i]; };
     std::size_t best = 0;
@@ -386,8 +524,9 @@ class Geocoder::Search {
       }
     }
     const int value = valueAt(best);
-    const int gap = wanted < 0 || value < 0 ? 15 : std::abs(value - wanted);
-    const int penalty = gap == 0 ? kNumberLetterMissing : kNearestNumber + std::min(gap, 15);
+    const int gap = wanted < 0 || value < 0 ? kNearestGapCap : std::abs(value - wanted);
+    const int penalty =
+        gap == 0 ? kNumberLetterMissing : kNearestNumber + std::min(gap, kNearestGapCap);
     addHouse(list[best], street.town, *hit.via, hit.penalty + penalty,
              hit.flags | kHouseNumberReplaced, AddressClass::OtherHouseNumber);
   }
@@ -516,7 +655,7 @@ class Geocoder::Search {
   const AddressIndex& ix_;
   const GeocodeQuery& q_;
   std::string country_, postalCode_, townKey_, districtKey_, streetKey_, wholeStreetKey_;
-  std::string number_;
+  AskedNumber number_;
   struct Found {
     GeocodeCandidate candidate;
     std::uint32_t townAddresses = 0;

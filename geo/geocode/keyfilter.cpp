@@ -1,7 +1,6 @@
 #include "geo/geocode/keyfilter.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace geo {
 
@@ -10,6 +9,17 @@ std::uint64_t KeyFilter::lettersOf(std::string_view key) {
   for (const char c : key) letters |= std::uint64_t{1} << (static_cast<unsigned char>(c) % 64);
   return letters;
 }
+
+namespace {
+
+// Whether at most n bits are set; a few steps of clearing the lowest bit, cheaper than
+// counting them all for the small n of typos.
+bool atMostBits(std::uint64_t bits, int n) {
+  for (int i = 0; i < n && bits != 0; ++i) bits &= bits - 1;
+  return bits == 0;
+}
+
+}  // namespace
 
 KeyFilter::KeyFilter(const std::vector<std::string>& keys) {
   for (std::uint32_t i = 0; i < keys.size(); ++i) {
@@ -39,8 +49,8 @@ std::vector<std::uint32_t> KeyFilter::candidates(std::string_view key, int edits
   const auto begin = byLength_.begin() + lengthStart_[shortest];
   const auto end = byLength_.begin() + lengthStart_[upTo + 1];
   for (auto entry = begin; entry != end; ++entry) {
-    if (std::popcount(entry->letters & ~letters) <= edits &&
-        std::popcount(letters & ~entry->letters) <= edits) {
+    if (atMostBits(entry->letters & ~letters, edits) &&
+        atMostBits(letters & ~entry->letters, edits)) {
       found.push_back(entry->position);
     }
   }

@@ -215,36 +215,47 @@ std::string countryKey(std::string_view country) {
 }
 
 int boundedEditDistance(std::string_view a, std::string_view b, int limit) {
+  // What both share at the start and at the end costs nothing; typo scans compare many names
+  // of one ending ("...strasse"), so most of the table is left out.
+  while (!a.empty() && !b.empty() && a.front() == b.front()) a.remove_prefix(1), b.remove_prefix(1);
+  while (!a.empty() && !b.empty() && a.back() == b.back()) a.remove_suffix(1), b.remove_suffix(1);
   const int n = static_cast<int>(a.size());
   const int m = static_cast<int>(b.size());
   if (std::abs(n - m) > limit) return limit + 1;
-  // Three rows of the optimal string alignment table: two back for the swap. Names are
-  // short, so the rows live on the stack and a scan over thousands of names allocates nothing.
+  // Three rows of the optimal string alignment table: two back for the swap. Only cells at
+  // most `limit` off the diagonal can stay within the limit, so only those are worked out;
+  // the cells beside that band count as beyond it. Names are short, so the rows live on the
+  // stack and a scan over thousands of names allocates nothing.
+  const int beyond = limit + 1;
   constexpr int kShort = 64;
   std::array<int, 3 * kShort> rows;
-  std::vector<int> longRows(m + 1 > kShort ? 3 * (m + 1) : 0);
+  std::vector<int> longRows(m + 2 > kShort ? 3 * (m + 2) : 0);
   int* base = longRows.empty() ? rows.data() : longRows.data();
-  const int width = longRows.empty() ? kShort : m + 1;
-  std::span<int> before(base, m + 1), previous(base + width, m + 1),
-      current(base + 2 * width, m + 1);
-  for (int j = 0; j <= m; ++j) previous[j] = j;
+  const int width = longRows.empty() ? kShort : m + 2;
+  std::fill(base, base + 3 * width, beyond);
+  std::span<int> before(base, m + 2), previous(base + width, m + 2),
+      current(base + 2 * width, m + 2);
+  for (int j = 0; j <= std::min(m, limit); ++j) previous[j] = j;
   for (int i = 1; i <= n; ++i) {
-    current[0] = i;
-    int rowBest = current[0];
-    for (int j = 1; j <= m; ++j) {
+    const int first = std::max(1, i - limit);
+    const int last = std::min(m, i + limit);
+    current[first - 1] = first == 1 && i <= limit ? i : beyond;
+    int rowBest = current[first - 1];
+    for (int j = first; j <= last; ++j) {
       const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
       int d = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
         d = std::min(d, before[j - 2] + 1);
       }
-      current[j] = d;
-      rowBest = std::min(rowBest, d);
+      current[j] = std::min(d, beyond);
+      rowBest = std::min(rowBest, current[j]);
     }
-    if (rowBest > limit) return limit + 1;
+    current[last + 1] = beyond;
+    if (rowBest > limit) return beyond;
     std::swap(before, previous);
     std::swap(previous, current);
   }
-  return std::min(previous[m], limit + 1);
+  return std::min(previous[m], beyond);
 }
 
 int allowedTypos(std::string_view key) {

@@ -28,13 +28,23 @@ class NamedPointIndex {
     Point point;
     std::uint32_t value;
   };
-  std::string key(const std::string& name, std::int64_t cellX, std::int64_t cellY) const;
-  std::int64_t cell(std::int32_t v) const;
-  void search(const std::string& name, Point p, double& bestDistance,
+  // A cell of one name. Streets are looked up point by point, nine cells each: the key is
+  // made of numbers, so that a lookup neither builds nor hashes a string.
+  struct CellKey {
+    std::uint32_t name;
+    std::int32_t x, y;
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellKeyHash {
+    std::size_t operator()(const CellKey& k) const;
+  };
+  std::int32_t cell(std::int32_t v) const;
+  void search(std::uint32_t name, Point p, double& bestDistance,
               std::optional<std::uint32_t>& best) const;
 
   std::int32_t cellSize_;
-  std::unordered_map<std::string, std::vector<Entry>> cells_;
+  std::unordered_map<std::string, std::uint32_t> names_;
+  std::unordered_map<CellKey, std::vector<Entry>, CellKeyHash> cells_;
 };
 
 }  // namespace geo

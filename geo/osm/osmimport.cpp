@@ -4,7 +4,7 @@
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/index/map/sparse_file_array.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/tags/tags_filter.hpp>
 #include <osmium/visitor.hpp>
@@ -16,8 +16,11 @@ namespace geo {
 
 namespace {
 
+// Node locations go to an unnamed temporary file (gone with the process, however it ends) as
+// pairs of id and location, sorted once the ways begin: the import's own memory then grows
+// with the map it makes, not with the number of nodes it reads, and any node ids will do.
 using LocationIndex =
-    osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+    osmium::index::map::SparseFileArray<osmium::unsigned_object_id_type, osmium::Location>;
 using AreaManager = osmium::area::MultipolygonManager<osmium::area::Assembler>;
 
 struct AddressRelationPass : osmium::handler::Handler {

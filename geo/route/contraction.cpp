@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
-#include <thread>
 #include <utility>
+
+#include "geo/route/inslices.h"
+#include "geo/route/rankedgraph.h"
 
 namespace geo {
 
@@ -23,21 +25,6 @@ std::vector<std::uint32_t> offsetsOf(const std::vector<std::vector<Arc>>& lists)
   std::vector<std::uint32_t> first{0};
   for (const auto& list : lists) first.push_back(first.back() + list.size());
   return first;
-}
-
-// Runs work(first, last) over [0, count) in a few equal slices on the machine's cores; the
-// slices touch nothing in common.
-template <typename Work>
-void inSlices(std::size_t count, std::size_t minimumPerSlice, Work work) {
-  const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-  const std::size_t slices = std::clamp<std::size_t>(count / minimumPerSlice, 1, cores);
-  const std::size_t size = (count + slices - 1) / slices;
-  std::vector<std::thread> helpers;
-  for (std::size_t s = 1; s < slices; ++s) {
-    helpers.emplace_back([&, s] { work(s * size, std::min(count, (s + 1) * size)); });
-  }
-  work(0, std::min(count, size));
-  for (std::thread& helper : helpers) helper.join();
 }
 
 std::vector<Arc> flatten(std::vector<std::vector<Arc>>& lists) {
@@ -96,6 +83,7 @@ class ContractionHierarchy::Builder {
     ch.downFirst_ = offsetsOf(down_);
     ch.upArcs_ = flatten(up_);
     ch.downArcs_ = flatten(down_);
+    ch.ranked_ = std::make_shared<const RankedGraph>(ch);
     return ch;
   }
 
@@ -398,6 +386,7 @@ std::optional<ContractionHierarchy> ContractionHierarchy::fromArrays(Arrays a,
       if (!arcFits(node, arc, false)) return std::nullopt;
     }
   }
+  ch.ranked_ = std::make_shared<const RankedGraph>(ch);
   return ch;
 }
 
@@ -473,56 +462,10 @@ HierarchyPath ContractionHierarchy::shortestPath(std::span<const SearchEndpoint>
   return path;
 }
 
-// The searches of a matrix are independent of each other, so they run on all cores: first
-// one backward search per target into buckets, then one forward search per source over them.
 std::vector<Weight> ContractionHierarchy::table(
     const std::vector<std::vector<SearchEndpoint>>& sources,
     const std::vector<std::vector<SearchEndpoint>>& targets) const {
-  struct BucketEntry {
-    std::uint32_t node;
-    std::uint32_t target;
-    Weight weight;
-  };
-  constexpr std::size_t kSearchesPerThread = 16;
-  std::vector<std::vector<BucketEntry>> slices(targets.size());
-  inSlices(targets.size(), kSearchesPerThread, [&](std::size_t first, std::size_t last) {
-    PooledSearch pooled(*pool_, nodeCount());
-    Search& search = *pooled.search;
-    for (std::size_t t = first; t < last; ++t) {
-      search.run(*this, targets[t], false);
-      for (std::uint32_t node : search.settled) {
-        slices[t].push_back({node, static_cast<std::uint32_t>(t), search.dist[node]});
-      }
-      search.reset();
-    }
-  });
-  std::vector<BucketEntry> entries;
-  for (const auto& slice : slices) entries.insert(entries.end(), slice.begin(), slice.end());
-  // Each cell takes the least of its entries, so the order among equal nodes does not matter.
-  std::sort(entries.begin(), entries.end(),
-            [](const BucketEntry& a, const BucketEntry& b) { return a.node < b.node; });
-
-  std::vector<Weight> result(sources.size() * targets.size(), Weight::infinite());
-  inSlices(sources.size(), kSearchesPerThread, [&](std::size_t first, std::size_t last) {
-    PooledSearch pooled(*pool_, nodeCount());
-    Search& search = *pooled.search;
-    for (std::size_t s = first; s < last; ++s) {
-      search.run(*this, sources[s], true);
-      Weight* row = result.data() + s * targets.size();
-      for (std::uint32_t node : search.settled) {
-        const Weight up = search.dist[node];
-        auto entry =
-            std::lower_bound(entries.begin(), entries.end(), node,
-                             [](const BucketEntry& e, std::uint32_t n) { return e.node < n; });
-        for (; entry != entries.end() && entry->node == node; ++entry) {
-          const Weight total = up + entry->weight;
-          if (total < row[entry->target]) row[entry->target] = total;
-        }
-      }
-      search.reset();
-    }
-  });
-  return result;
+  return ranked_->table(sources, targets);
 }
 
 }  // namespace geo

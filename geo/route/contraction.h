@@ -11,6 +11,8 @@
 
 namespace geo {
 
+class RankedGraph;
+
 // A directed arc of the graph to be contracted; edge is the caller's id, handed back when a
 // path is unpacked.
 struct GraphArc {
@@ -106,6 +108,7 @@ class ContractionHierarchy {
   std::vector<Arc> upArcs_;    // per node, arcs to higher-ranked nodes
   std::vector<Arc> downArcs_;  // per node, arcs from higher-ranked nodes into it
   std::shared_ptr<SearchPool> pool_ = std::make_shared<SearchPool>();
+  std::shared_ptr<const RankedGraph> ranked_;  // the arcs again, laid out for matrices
 };
 
 }  // namespace geo

@@ -41,14 +41,27 @@ void expectSameAnswers(const CompiledMap& map, const Geocoder& a, const Geocoder
   }
 }
 
-// The same file claiming another map's identity, with a header checksum that fits.
-std::string anotherMap(std::string file) {
-  constexpr std::size_t kHeaderSize = 48, kIdentityAt = 16, kCrcAt = 44;
-  file[kIdentityAt] ^= 1;
+// The file with a header changed by `change` and a header checksum that fits again.
+std::string withHeader(std::string file, const std::function<void(char*)>& change) {
+  constexpr std::size_t kHeaderSize = 48, kCrcAt = 44;
+  change(file.data());
   std::memset(file.data() + kCrcAt, 0, sizeof(std::uint32_t));
   const std::uint32_t crc = crc32Of(file.data(), kHeaderSize);
   std::memcpy(file.data() + kCrcAt, &crc, sizeof crc);
   return file;
+}
+
+// The same file claiming another map's identity.
+std::string anotherMap(std::string file) {
+  return withHeader(std::move(file), [](char* header) { header[16] ^= 1; });
+}
+
+// The same file claiming the format version before the streets by house number.
+std::string firstFormatVersion(std::string file) {
+  return withHeader(std::move(file), [](char* header) {
+    const std::uint32_t version = 1;
+    std::memcpy(header + 8, &version, sizeof version);
+  });
 }
 
 class AddressIndexStoreTest : public ::testing::Test {
@@ -90,6 +103,7 @@ TEST_F(AddressIndexStoreTest, RebuildsInsteadOfTrustingABadFile) {
       {"cut short", [&](std::string s) { return s.substr(0, size - 8); }},
       {"empty", [](std::string) { return std::string(); }},
       {"another map", anotherMap},
+      {"older format version", firstFormatVersion},
   };
   for (const Case& c : cases) {
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << c.spoil(good);

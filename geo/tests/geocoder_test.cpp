@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "geo/geocode/textnormal.h"
 #include "geo/map/compiledmap.h"
@@ -75,12 +78,52 @@ TEST(TextNormal, EditDistanceCountsSwapsAsOneAndStopsAtTheLimit) {
   EXPECT_EQ(boundedEditDistance("lindenau", "lindau", 2), 2);
   EXPECT_EQ(boundedEditDistance("lindenau", "london", 2), 3);
   EXPECT_EQ(boundedEditDistance("abc", "abcdefgh", 1), 2);
+  EXPECT_EQ(boundedEditDistance("dorfstrasse", "dorfstrase", 2), 1);
+  EXPECT_EQ(boundedEditDistance("", "ab", 2), 2);
   EXPECT_EQ(allowedTypos("ruh"), 0);
   EXPECT_EQ(allowedTypos("bergstrasse"), 1);
   EXPECT_EQ(allowedTypos("hofweg"), 0);
   EXPECT_EQ(allowedTypos("lindenau"), 2);
   EXPECT_EQ(allowedTypos("schillerstrasse"), 2);
   EXPECT_EQ(allowedTypos("strasse"), 1) << "a name that is only the ending counts whole";
+}
+
+// The full table of the optimal string alignment distance, without shortcuts.
+int fullEditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) {
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+      if (i == 0 || j == 0) {
+        d[i][j] = static_cast<int>(i + j);
+        continue;
+      }
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// Shared starts and ends are skipped and only the band around the diagonal is worked out;
+// every pair of short words over three letters, where swaps and repeats meet those edges
+// most often, must still give the full table's answer within each limit.
+TEST(TextNormal, EditDistanceEqualsTheFullTableOnAllShortWords) {
+  std::vector<std::string> words{""};
+  for (std::size_t at = 0; at < words.size() && words[at].size() < 5; ++at) {
+    for (const char letter : {'a', 'b', 'c'}) words.push_back(words[at] + letter);
+  }
+  for (const std::string& a : words) {
+    for (const std::string& b : words) {
+      const int full = fullEditDistance(a, b);
+      for (int limit = 0; limit <= 3; ++limit) {
+        ASSERT_EQ(boundedEditDistance(a, b, limit), std::min(full, limit + 1))
+            << a << " " << b << " within " << limit;
+      }
+    }
+  }
 }
 
 // The demo region, written and imported once; its geocoder built on it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -90,6 +91,16 @@ TEST_F(HierarchyCacheTest, FirstStartStoresTheHierarchyAndTheSecondReadsItBack) 
   ASSERT_TRUE(loaded) << why;
   EXPECT_TRUE(sameArrays(*built, *loaded));
   EXPECT_TRUE(sameArrays(*built, *Router(map()).hierarchy(options)));
+  // Matrices run on a copy of the arrays made at load; it must answer like the built one.
+  std::vector<std::vector<SearchEndpoint>> points;
+  for (std::uint32_t node = 0; node < built->nodeCount(); node += built->nodeCount() / 40 + 1) {
+    points.push_back({{node, Weight{}}});
+  }
+  const std::vector<Weight> expected = built->table(points, points);
+  EXPECT_EQ(loaded->table(points, points), expected);
+  EXPECT_GT(std::count_if(expected.begin(), expected.end(),
+                          [](const Weight& w) { return !w.isInfinite() && w.cost > 0; }),
+            0);
 }
 
 TEST_F(HierarchyCacheTest, EachProfileAndTimeFactorHasItsOwnFile) {
