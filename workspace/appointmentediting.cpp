@@ -375,10 +375,17 @@ void TZEPRoutingForm::SpeedButton15Click(int Number) {
   Planner1->Items().UnSelectAll();
   if (Number == 15 && !TerminChanges.isEmpty()) {
     FPostedTerminChanges = TerminChanges;
-    SubmitPostingForm("Form2", "P", {{"__3", calendar::PostingText(TerminChanges)}}, 2,
-                      [this](bool, bool Sent) {
-                        if (!Sent) AfterTerminChangesPosted(false);
-                      });
+    const QString Text = calendar::PostingText(TerminChanges);
+    auto Post = [this, Text] {
+      SubmitPostingForm("Form2", "P", {{"__3", Text}}, 2, [this](bool, bool Sent) {
+        if (!Sent) AfterTerminChangesPosted(false);
+      });
+    };
+    // The posting page may just be reloading; its form is filled once it is there.
+    if (FPostingPageLoading)
+      FWhenPostingPageReady = Post;
+    else
+      Post();
   }
   TerminChanges.clear();
   EnableChangeButtons(false);

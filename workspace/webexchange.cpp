@@ -110,8 +110,10 @@ void TZEPRoutingForm::WebBrowser2LoadingChanged(const QWebEngineLoadingInfo& Inf
 }
 
 void TZEPRoutingForm::WebBrowser2DocumentComplete(bool Ok) {
+  FPostingPageLoading = false;
   const quint8 Mode = SubmitMode;
   SubmitMode = 0;
+  if (Mode == 0 && FWhenPostingPageReady) std::exchange(FWhenPostingPageReady, {})();
   switch (Mode) {
     case 2:
       AfterTerminChangesPosted(Ok && !FPostingFailed);

@@ -62,6 +62,7 @@ void TZEPRoutingForm::AttachHandlers() {
           [this] { WebBrowser1DocumentComplete(); });
   connect(WebBrowser2->page(), &QWebEnginePage::loadingChanged, this,
           [this](const QWebEngineLoadingInfo& Info) { WebBrowser2LoadingChanged(Info); });
+  connect(WebBrowser2, &QWebEngineView::loadStarted, this, [this] { FPostingPageLoading = true; });
   connect(WebBrowser2, &QWebEngineView::loadFinished, this,
           [this](bool Ok) { WebBrowser2DocumentComplete(Ok); });
 }

@@ -323,5 +323,7 @@ class TZEPRoutingForm : public QWidget {
   // Changes sent through the posting form and not yet confirmed by the web application.
   QStringList FPostedTerminChanges;
   bool FPostingFailed = false;
+  bool FPostingPageLoading = false;
+  std::function<void()> FWhenPostingPageReady;
   std::unique_ptr<QMenu> FGridMenu;
 };
