@@ -282,6 +282,7 @@ void TZEPRoutingForm::FormCreate() {
   MonthCalendar1->SetDate(PEPDate);
 
   SetOptionsFromSettings();
+  SetUpCalendar();
   AttachHandlers();
   TerminChanges.clear();
   PFooterInfo.clear();
@@ -386,6 +387,9 @@ void TZEPRoutingForm::ShowCalendar(bool CalendarMode, bool) {
   CalendarPanel->setVisible(CalendarMode);
   BrowserPanel->setVisible(!CalendarMode);
   PFooterInfo.clear();
+  if (Planner1->Footer().Visible)
+    for (int Column = 0; Column < Planner1->Positions(); ++Column)
+      Planner1->SetCompletionValue(Planner1->FooterIndexOf(Column), 0);
 }
 
 void TZEPRoutingForm::ShowStatus(const QString& Text, int Panel) {
@@ -410,7 +414,18 @@ void TZEPRoutingForm::ScheduleStep(int Step) {
 void TZEPRoutingForm::Timer1Timer() {
   Timer1->stop();
   const int Step = Timer1->interval() - static_cast<int>(WaitAfterOptimizing);
-  if (RunDeferredStep) RunDeferredStep(*this, Step);
+  switch (Step) {
+    case 3:
+      CalculateDayRoute(0);
+      break;
+    case 4:
+      MapServerData->RouteNr = MapServerData->TRouteNr;
+      ShowCalendarRoutes();
+      MapView->SetStationInfo();
+      break;
+    default:
+      break;
+  }
 }
 
 void TZEPRoutingForm::UpdateBrowserButtons() {
