@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/datetime.h"
+
 class QWidget;
 class TMapServerData;
 class TStation;
@@ -36,6 +38,20 @@ class TWorkspaceRouting {
   virtual void DeleteRoute() = 0;
   virtual bool RoadMatching() = 0;
   virtual void SetStationsOptimizedValidDays(const QString& ValidDays) = 0;
+  // The day the next optimisation plans; arrivals are dated from it.
+  virtual void SetRoutingStartTime(TDateTime Value) = 0;
+  // Starts the optimisation of the hub's station list; its end is told through
+  // AfterStationsOptimizedExtProc (or AfterListedProc for two stations), never inside this call
+  // except for a single station. False when the route lister refuses.
+  virtual bool OptimizeStationSequenceExt(int OptimizeMode, int StartMonteur, int EndeMonteur,
+                                          bool DefaultTimeWindow, quint8 FProfilMode,
+                                          quint8 TimeFactor) = 0;
+  // Stops a running optimisation; its end is still told, with an error number.
+  virtual void CancelOptimizing() = 0;
+
+  // The workspace's callbacks, set right before an operation and cleared when its chain ends.
+  std::function<void()> AfterStationsOptimizedExtProc;
+  std::function<void()> AfterListedProc;
 };
 
 class TWorkspaceMapView {
@@ -64,6 +80,8 @@ class TWorkspaceMapView {
   virtual void RefreshMap() = 0;
   virtual void SetStationInfo() = 0;
   virtual void CreateMapEditor(const QString& LName) = 0;
+  // Optimises the hub's station list through the view's routing adapter.
+  virtual bool OptimizeStationList(bool MapUpdate, quint8 FProfilMode, quint8 TimeFactor) = 0;
   virtual void ZoomIn() = 0;
   virtual void ZoomOut() = 0;
 

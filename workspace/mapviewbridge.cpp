@@ -52,10 +52,23 @@ class TGeocodingBridge : public TWorkspaceGeocoding, public IMapViewGeocoding {
   TGeocoding FGeocoding;
 };
 
-// The workspace's routing over the routing adapter its map view owns.
+// The workspace's routing over the routing adapter its map view owns. The adapter outlives
+// the bridge, so the bridge takes its callbacks back and stops its work when it goes.
 class TRoutingBridge : public TWorkspaceRouting {
  public:
-  explicit TRoutingBridge(TRouting& Routing) : FRouting(Routing) {}
+  explicit TRoutingBridge(TRouting& Routing) : FRouting(Routing) {
+    FRouting.AfterStationsOptimizedExtProc = [this] {
+      if (AfterStationsOptimizedExtProc) AfterStationsOptimizedExtProc();
+    };
+    FRouting.AfterListedProc = [this] {
+      if (AfterListedProc) AfterListedProc();
+    };
+  }
+  ~TRoutingBridge() override {
+    FRouting.AfterStationsOptimizedExtProc = nullptr;
+    FRouting.AfterListedProc = nullptr;
+    FRouting.CancelCalculateRoute();
+  }
   int ErrorNr() const override { return FRouting.ErrorNr; }
   QString ErrorMsg() const override { return FRouting.ErrorMsg; }
   void SetMapServerData(TMapServerData* Data) override { FRouting.SetMapServerData(Data); }
@@ -68,6 +81,16 @@ class TRoutingBridge : public TWorkspaceRouting {
   void SetStationsOptimizedValidDays(const QString& ValidDays) override {
     FRouting.StationsOptimizedValidDays = ValidDays;
   }
+  void SetRoutingStartTime(TDateTime Value) override { FRouting.RoutingStartTime = Value; }
+  bool OptimizeStationSequenceExt(int OptimizeMode, int StartMonteur, int EndeMonteur,
+                                  bool DefaultTimeWindow, quint8 FProfilMode,
+                                  quint8 TimeFactor) override {
+    FRouting.ErrorNr = 0;
+    FRouting.ErrorMsg.clear();
+    return FRouting.OptimizeStationSequenceExt(OptimizeMode, StartMonteur, EndeMonteur,
+                                               DefaultTimeWindow, FProfilMode, TimeFactor);
+  }
+  void CancelOptimizing() override { FRouting.CancelCalculateRoute(); }
 
  private:
   TRouting& FRouting;
@@ -124,6 +147,9 @@ void TMapViewBridge::SetStationsInMap(int Shape, qint64 Color, const QString& Ti
 void TMapViewBridge::RefreshMap() { FView->RefreshMap(); }
 void TMapViewBridge::SetStationInfo() { FView->SetStationInfo(); }
 void TMapViewBridge::CreateMapEditor(const QString& LName) { FView->CreateMapEditor(LName); }
+bool TMapViewBridge::OptimizeStationList(bool MapUpdate, quint8 FProfilMode, quint8 TimeFactor) {
+  return FView->OptimizeStationList(MapUpdate, FProfilMode, TimeFactor);
+}
 void TMapViewBridge::ZoomIn() { FView->ZoomIn(); }
 void TMapViewBridge::ZoomOut() { FView->ZoomOut(); }
 

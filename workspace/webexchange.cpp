@@ -111,6 +111,7 @@ void TZEPRoutingForm::WebBrowser2DocumentComplete(bool) {
       LoadPostingPage();
       break;
     default:
+      if (FPendingPosting) std::exchange(FPendingPosting, nullptr)();
       break;
   }
   FinishPage(2);
@@ -118,18 +119,18 @@ void TZEPRoutingForm::WebBrowser2DocumentComplete(bool) {
 
 void TZEPRoutingForm::SubmitPostingForm(const QString& FormName, const QString& Letter,
                                         const QMap<QString, QString>& Values, quint8 Mode,
-                                        std::function<void(bool FormFound)> Done) {
+                                        std::function<void(bool FormFound, bool Submitted)> Done) {
   const TDomRef Form = TDomRef::ElementByName(FormName, 0);
   FDocument2->ReadFormElements(Form, [this, Form, Letter, Values, Mode, Done = std::move(Done)](
                                          const std::optional<QList<TDomElement>>& Elements) {
     if (!Elements) {
-      if (Done) Done(false);
+      if (Done) Done(false, false);
       return;
     }
     TPostingFormFill Fill = FillPostingForm(Form, *Elements, Letter, Values);
     if (Fill.Submit) SubmitMode = Mode;
     FDocument2->Run(Fill.Batch);
-    if (Done) Done(true);
+    if (Done) Done(true, Fill.Submit);
   });
 }
 
@@ -137,7 +138,7 @@ void TZEPRoutingForm::PostGeocodingResults() {
   QStringList Lines = Geocoding->GeocodingList();
   QString Text;
   for (const QString& Line : Lines) Text += Line + QStringLiteral("\r\n");
-  SubmitPostingForm("Form3", "G", {{"__3", Text}}, 4, [this](bool FormFound) {
+  SubmitPostingForm("Form3", "G", {{"__3", Text}}, 4, [this](bool FormFound, bool) {
     if (FormFound) Geocoding->ClearGeocodingList();
   });
 }

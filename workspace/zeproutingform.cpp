@@ -410,7 +410,15 @@ void TZEPRoutingForm::ScheduleStep(int Step) {
 void TZEPRoutingForm::Timer1Timer() {
   Timer1->stop();
   const int Step = Timer1->interval() - static_cast<int>(WaitAfterOptimizing);
-  if (RunDeferredStep) RunDeferredStep(*this, Step);
+  switch (Step) {
+    case 1:
+    case 2:
+      RunDeferredPlanningStep(Step);
+      break;
+    default:
+      if (RunDeferredStep) RunDeferredStep(*this, Step);
+      break;
+  }
 }
 
 void TZEPRoutingForm::UpdateBrowserButtons() {

@@ -3,6 +3,8 @@
 // A map server for tests that records what the workspace asks of its map view, geocoding and
 // routing, and answers with fixed selections and geocoding notes.
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 
 #include "planning/mapserverdata.h"
 #include "workspace/mapservices.h"
@@ -13,6 +15,10 @@ struct TMapCalls {
   QStringList GeocodingNotes;  // what the geocoding adapter notes while it geocodes
   bool UserRequest = false;
   int RoutingErrorNr = 0;
+  // Answers an optimisation (the station list as the hub holds it) before its end is told;
+  // unset, the fake refuses every optimisation.
+  std::function<void(TMapServerData& Data, TDateTime StartTime)> Optimiser;
+  int AnswerDelayMs = 0;
   int ServerErrorNr = 0;
   bool ThrowOnCreate = false;
 };
@@ -49,17 +55,35 @@ class TFakeRouting : public TWorkspaceRouting {
  public:
   explicit TFakeRouting(TMapCalls& Calls) : FCalls(Calls) {}
   int ErrorNr() const override { return FCalls.RoutingErrorNr; }
-  QString ErrorMsg() const override { return {}; }
-  void SetMapServerData(TMapServerData*) override {}
+  QString ErrorMsg() const override { return FCalls.RoutingErrorNr ? "Routingfehler" : ""; }
+  void SetMapServerData(TMapServerData* Data) override { FData = Data; }
   void DeleteRoute() override { FCalls.Log << "DeleteRoute"; }
   bool RoadMatching() override {
     FCalls.Log << "RoadMatching";
     return true;
   }
   void SetStationsOptimizedValidDays(const QString&) override {}
+  void SetRoutingStartTime(TDateTime Value) override { FStart = Value; }
+  // Answers through the event loop, as the route lister does.
+  bool OptimizeStationSequenceExt(int, int, int, bool, quint8 FProfil, quint8 TimeFactor) override {
+    FCalls.Log << QStringLiteral("Optimize(%1,%2,%3)")
+                      .arg(FData->StationList->Count())
+                      .arg(FProfil)
+                      .arg(TimeFactor);
+    if (!FCalls.Optimiser) return false;
+    QTimer::singleShot(FCalls.AnswerDelayMs, &FAnswers, [this] {
+      FCalls.Optimiser(*FData, FStart);
+      if (AfterStationsOptimizedExtProc) AfterStationsOptimizedExtProc();
+    });
+    return true;
+  }
+  void CancelOptimizing() override { FCalls.Log << "CancelOptimizing"; }
 
  private:
   TMapCalls& FCalls;
+  TMapServerData* FData = nullptr;
+  TDateTime FStart;
+  QObject FAnswers;  // pending answers go with the adapter
 };
 
 class TFakeMapView : public TWorkspaceMapView {
@@ -71,8 +95,11 @@ class TFakeMapView : public TWorkspaceMapView {
   }
   void SetGeocoding(TWorkspaceGeocoding*) override {}
   std::unique_ptr<TWorkspaceRouting> CreateRouting() override {
-    return std::make_unique<TFakeRouting>(FCalls);
+    auto Made = std::make_unique<TFakeRouting>(FCalls);
+    Routing = Made.get();
+    return Made;
   }
+  TFakeRouting* Routing = nullptr;
   void SetMapTitle(const QString& Title) override { Record("SetMapTitle", Title); }
   void SetShowStationCount(bool Value) override { Record("SetShowStationCount", Value); }
   void SetCanCalculate(bool) override {}
@@ -102,6 +129,9 @@ class TFakeMapView : public TWorkspaceMapView {
   void RefreshMap() override { FCalls.Log << "RefreshMap"; }
   void SetStationInfo() override { FCalls.Log << "SetStationInfo"; }
   void CreateMapEditor(const QString& Name) override { Record("CreateMapEditor", Name); }
+  bool OptimizeStationList(bool, quint8 FProfil, quint8 TimeFactor) override {
+    return Routing && Routing->OptimizeStationSequenceExt(1, 0, 0, false, FProfil, TimeFactor);
+  }
   void ZoomIn() override { FCalls.Log << "ZoomIn"; }
   void ZoomOut() override { FCalls.Log << "ZoomOut"; }
 

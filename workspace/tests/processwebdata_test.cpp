@@ -149,7 +149,7 @@ TEST_F(Dispatcher, GpsTrackIsMatchedToRoadsOnTheMapPage) {
 }
 
 TEST_F(Dispatcher, UnknownWorkflowsAndMissingHooksRunOnlyTheCommonSteps) {
-  for (int Workflow : {8, 2, 50}) {
+  for (int Workflow : {8, 50}) {
     Host.Calls.Log.clear();
     Dispatch(Workflow, {"Q1R1=" + Order(5, "Weg 5")});
     EXPECT_TRUE(Calls("DeleteAllStations").isEmpty()) << Workflow;
@@ -159,16 +159,11 @@ TEST_F(Dispatcher, UnknownWorkflowsAndMissingHooksRunOnlyTheCommonSteps) {
   EXPECT_TRUE(Form->StatusText(1).contains("Personaleinsatzplanung"));
 }
 
-TEST_F(Dispatcher, HooksReceivePlanningAndCalendarPages) {
+TEST_F(Dispatcher, CalendarHookReceivesCalendarPages) {
   QList<int> Seen;
-  Form->ProcessPeriodOptimization = [&](TZEPRoutingForm& F) {
-    Seen << F.MapServerData->WorkflowId;
-  };
   Form->ProcessCalendarData = [&](TZEPRoutingForm& F) { Seen << F.MapServerData->WorkflowId; };
-  Dispatch(2, {});
-  Dispatch(4, {});
   Dispatch(50, {});
-  EXPECT_EQ(Seen, (QList<int>{2, 4, 50}));
+  EXPECT_EQ(Seen, (QList<int>{50}));
 }
 
 TEST_F(Dispatcher, SelectionShowsTheButtonsOfItsWorkflowAndSumsStayTimes) {

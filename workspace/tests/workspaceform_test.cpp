@@ -123,11 +123,11 @@ TEST_F(WorkspaceForm, OnlyTheLastScheduledStepRunsAndZeroCancels) {
   auto* Form = Open();
   QList<int> Steps;
   Form->RunDeferredStep = [&](TZEPRoutingForm&, int Step) { Steps << Step; };
-  Form->ScheduleStep(2);
+  Form->ScheduleStep(4);
   Form->ScheduleStep(3);
   EXPECT_TRUE(WaitFor([&] { return !Steps.isEmpty(); }));
   EXPECT_EQ(Steps, QList<int>{3});
-  Form->ScheduleStep(1);
+  Form->ScheduleStep(3);
   Form->ScheduleStep(0);
   EXPECT_FALSE(Form->Timer1->isActive());
   Form->WaitAfterOptimizing = 5;
