@@ -87,11 +87,23 @@ void TZEPRoutingForm::TakePeriodOrders() {
   } else {
     while (Stations.Count() > MaxStepStations) Stations.Delete(Stations.Count() - 1);
   }
+  GeocodePeriodOrders();
   Stations.SetRStart(Stations.Start.get());
   for (int QNr : {4, 5}) {
     Data.SetQueryData(QNr);
     Data.QueryDataToRouteOptions(QNr);
   }
+}
+
+// The sub-routes and day routes are loaded from the route table, so the orders must carry
+// their positions before the first synchronisation: a run that skips the address order
+// would otherwise optimise orders without a place. No questions are asked during a run.
+void TZEPRoutingForm::GeocodePeriodOrders() {
+  TStationList& Stations = *MapServerData->StationList;
+  Geocoding->SetGeocodingUserRequest(false);
+  if (!Stations.IsEmpty()) Geocoding->GeocodingStations(false);
+  for (TStation* End : {Stations.Start.get(), Stations.Finish.get()})
+    if (End) Geocoding->GeocodingStation(End, 0);
 }
 
 void TZEPRoutingForm::SetRunCallbacks(bool On) {

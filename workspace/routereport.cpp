@@ -25,6 +25,14 @@ QString SingleStepArrival(TDateTime SDate0, int Reihe) {
   return SDate0.ToQDateTime().addSecs(Minutes * 60).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
+QString ServiceStart(const QString& ArrivalTime, int WaitTime) {
+  const QString Format = QStringLiteral("dd.MM.yyyy HH:mm");
+  const QDateTime Arrival = QDateTime::fromString(ArrivalTime, Format);
+  if (WaitTime <= 0 || !Arrival.isValid()) return ArrivalTime;
+  // The arrival has lost its seconds; the work never begins before the window opens.
+  return Arrival.addSecs(WaitTime + 59).toString(Format);
+}
+
 QString AfterLunchBreak(const QString& ArrivalTime, int BreakTime) {
   if (BreakTime <= 0 || ArrivalTime.size() < 13) return ArrivalTime;
   const QString Hour = ArrivalTime.mid(11, 2);
@@ -45,8 +53,11 @@ TRouteReport BuildRouteReport(const QList<TReportRow>& Rows, const TReportSettin
   TRouteReport Report;
   const QString Suffix = Settings.Single ? QStringLiteral(" (S)") : QString();
   for (const TReportRow& Row : Rows) {
-    const QString Time = Settings.Single ? SingleStepArrival(Settings.SDate0, Row.Reihe)
-                                         : AfterLunchBreak(Row.ArrivalTime, Settings.BreakTime);
+    // The customer is told when the work begins, not when the car may arrive and wait.
+    const QString Time =
+        Settings.Single
+            ? SingleStepArrival(Settings.SDate0, Row.Reihe)
+            : AfterLunchBreak(ServiceStart(Row.ArrivalTime, Row.WaitTime), Settings.BreakTime);
     if (MovesAgreedDay(Row.Population, Time)) {
       Report.AgreedConflicts << Row;
     } else if (!IsPostableTime(Time)) {

@@ -15,6 +15,7 @@ struct TReportRow {
   QString ArrivalTime;  // dd.mm.yyyy hh:nn on the day model (lunch hour removed)
   int Reihe = 0;
   QString Population;  // the arrival agreed before the run, if any
+  int WaitTime = 0;    // seconds from the arrival until the order's window opens
 };
 
 struct TReportSettings {
@@ -36,6 +37,8 @@ struct TRouteReport {
 QString ReportCondition(bool Single, const QString& RouteCondition);
 // The single-step arrival: Reihe × 10 + 300 minutes after the period's start.
 QString SingleStepArrival(TDateTime SDate0, int Reihe);
+// When the work at the order begins: the arrival plus the wait for its window to open.
+QString ServiceStart(const QString& ArrivalTime, int WaitTime);
 // Puts the removed lunch hour back: an arrival from the lunch hour on (and before 23:00) is
 // one hour later.
 QString AfterLunchBreak(const QString& ArrivalTime, int BreakTime);

@@ -10,13 +10,14 @@ constexpr int StepwiseWorkflow = 4;
 
 QList<TReportRow> ReadReportRows(TMapServerData& Data, const QString& Condition) {
   QList<TReportRow> Rows;
-  if (!Data.SelectDBData(QStringLiteral("AuftragId,ArrivalTime,Reihe,POPULATION"), Condition,
-                         QStringLiteral("Route,ArrivalTime,Reihe")))
+  if (!Data.SelectDBData(QStringLiteral("AuftragId,ArrivalTime,Reihe,POPULATION,WaitTime"),
+                         Condition, QStringLiteral("Route,ArrivalTime,Reihe")))
     return Rows;
   const int Count = SQLRecordCount(Data.Q);
   for (int Row = 1; Row <= Count; ++Row)
     Rows << TReportRow{SQLFieldInteger(Data.Q, Row, 1), SQLFieldString(Data.Q, Row, 2),
-                       SQLFieldInteger(Data.Q, Row, 3), SQLFieldString(Data.Q, Row, 4)};
+                       SQLFieldInteger(Data.Q, Row, 3), SQLFieldString(Data.Q, Row, 4),
+                       SQLFieldInteger(Data.Q, Row, 5)};
   return Rows;
 }
 

@@ -157,6 +157,7 @@ class TZEPRoutingForm : public QWidget {
 
   // Planning run parts.
   void TakePeriodOrders();
+  void GeocodePeriodOrders();
   void SetRunCallbacks(bool On);
   bool OptimizeCurrentStep();
   void EndRunWithError(int ENr, const QString& EMsg);

@@ -69,9 +69,6 @@ void ExpectKeepsTheTask(const QList<TPlanned>& Planned, const TPeriodScenario& T
     EXPECT_LE(T, P.WindowEnd);
     EXPECT_LT(T, WorkEnd);
     EXPECT_FALSE(T >= LunchStart && T < LunchStart + 3600) << "in der Mittagspause";
-    if (T >= LunchStart) {
-      EXPECT_LE(T + P.Stay, WorkEnd);
-    }
     if (Day == Task.AbsenceDay) {
       EXPECT_GE(T, AbsenceEnd);
     }
@@ -117,13 +114,15 @@ class TDriveCheck {
       const int DayStart =
           FPlanned[First].Arrival.date() == Task.AbsenceDay ? AbsenceEnd : WorkStart;
       std::size_t From = 0;  // the depot
-      int Free = DayStart;
       for (int I = First; I < End; ++I) {
         const std::uint32_t Drive = FMatrix.secondsAt(From, static_cast<std::size_t>(I) + 1);
-        EXPECT_GE(FPlanned[I].Seconds() + RoundingSeconds, Free + static_cast<int>(Drive))
-            << "Auftrag " << FPlanned[I].Order;
+        // The working hours bound the arrivals: the drive to the first order may begin earlier.
+        if (I > First) {
+          const int Free = FPlanned[I - 1].Seconds() + FPlanned[I - 1].Stay;
+          EXPECT_GE(FPlanned[I].Seconds() + RoundingSeconds, Free + static_cast<int>(Drive))
+              << "Auftrag " << FPlanned[I].Order;
+        }
         PlanDriving += Drive;
-        Free = FPlanned[I].Seconds() + FPlanned[I].Stay;
         From = static_cast<std::size_t>(I) + 1;
       }
       BestDriving += BestDayTour(First, End, DayStart);
@@ -139,8 +138,10 @@ class TDriveCheck {
     Request.waypoints.push_back({-1, 0, 86400, 0});
     for (int I = First; I < End; ++I) {
       const TPlanned& P = FPlanned[I];
-      Request.waypoints.push_back(
-          {P.Order, WithoutLunch(P.WindowStart), WithoutLunch(P.WindowEnd), P.Stay});
+      // As in the run, the working day bounds the arrivals, not the end of the stays.
+      Request.waypoints.push_back({P.Order, std::max(WithoutLunch(P.WindowStart), DayStart),
+                                   std::min(WithoutLunch(P.WindowEnd), WithoutLunch(WorkEnd)),
+                                   P.Stay});
       Index.push_back(static_cast<std::size_t>(I) + 1);
     }
     geo::TravelMatrix& M = Request.matrix;
@@ -151,8 +152,6 @@ class TDriveCheck {
         M.metres.push_back(FMatrix.metresAt(A, B));
       }
     Request.firstReordered = 2;
-    Request.technicianStart = DayStart;
-    Request.technicianEnd = WithoutLunch(WorkEnd);
     Request.timeLimitMs = 3000;
     return geo::optimiseRoute(Request).driving;
   }

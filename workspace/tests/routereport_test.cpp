@@ -39,6 +39,26 @@ TEST(RouteReport, SingleStepReportDatesOrdersFromTheAddressOrder) {
   EXPECT_EQ(ReportCondition(false, "=100003"), "Route=100003");
 }
 
+TEST(RouteReport, WorkBeginsAfterTheWaitForTheWindowAndAfterLunch) {
+  const TReportSettings Plan{false, Monday, 43200, "Huber, Max", "11"};
+  const struct {
+    QString Arrival;
+    int WaitTime;
+    QString Reported;
+  } Cases[] = {
+      {"08.09.2031 11:30", 3600, "08.09.2031 13:30"},  // waits into the lunch hour
+      {"08.09.2031 09:10", 1200, "08.09.2031 09:30"},
+      {"08.09.2031 23:50", 1200, "09.09.2031 00:10"},
+      {"08.09.2031 09:10", 0, "08.09.2031 09:10"},
+  };
+  for (const auto& Case : Cases) {
+    const TRouteReport Report =
+        BuildRouteReport({{1001, Case.Arrival, 100100, "", Case.WaitTime}}, Plan);
+    ASSERT_EQ(Report.Lines.size(), 1) << Case.Arrival.toStdString();
+    EXPECT_EQ(Report.Lines.first().section('|', 0, 0), Case.Reported) << Case.Arrival.toStdString();
+  }
+}
+
 TEST(RouteReport, OrdersMovedOffTheirAgreedDayOrWithoutArrivalAreLeftOut) {
   const TReportSettings Plan{false, Monday, 43200, "Huber, Max", "11"};
   const TRouteReport Report =
