@@ -3,8 +3,10 @@
 namespace webapp {
 
 namespace {
+// An open order that the customer agreed a time for carries that time as its arrival, so the
+// planning keeps it on its day.
 std::string arrivalOf(const Order& order) {
-  return order.appointment ? germanDateTime(order.appointment->start) : std::string();
+  return order.appointment ? germanDateTime(order.appointment->start) : order.agreed;
 }
 
 std::string calendarText(const Order& order) {

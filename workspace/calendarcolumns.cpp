@@ -76,7 +76,7 @@ void TZEPRoutingForm::ShowCalendarRoutes() {
   // no optimisation callback, and without one the route goes.
   if (Routing) {
     if (!Chosen) Routing->DeleteRoute();
-    Routing->SetAfterStationsOptimizedExtProc({});
+    Routing->AfterStationsOptimizedExtProc = nullptr;
   }
   if (!MapPanel->isHidden() && !CalendarPanel->isHidden()) Planner1->GridControl()->setFocus();
 }
@@ -272,9 +272,9 @@ void TZEPRoutingForm::CalculateDayRoute(quint8 Mode) {
     ShowUtilisation();
     return;
   }
-  Routing->SetAfterCalculatedProc([this] { ShowUtilisation(); });
+  Routing->AfterCalculatedProc = [this] { ShowUtilisation(); };
   if (!Routing->CalculateRoute(0, false, 0, 75)) {
-    Routing->SetAfterCalculatedProc({});
+    Routing->AfterCalculatedProc = nullptr;
     StatusPanel1->setText(
         QString::fromUtf8("Die Auslastung von Spalte %1 konnte nicht berechnet werden: %2")
             .arg(Data.RouteNr)
@@ -283,7 +283,7 @@ void TZEPRoutingForm::CalculateDayRoute(quint8 Mode) {
 }
 
 void TZEPRoutingForm::ShowUtilisation() {
-  if (Routing) Routing->SetAfterCalculatedProc({});
+  if (Routing) Routing->AfterCalculatedProc = nullptr;
   TPlannerFooter& Footer = Planner1->Footer();
   if (!Footer.Visible) {
     Footer.Visible = true;

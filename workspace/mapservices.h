@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/datetime.h"
+
 class QWidget;
 class TMapServerData;
 class TStation;
@@ -42,14 +44,28 @@ class TWorkspaceRouting {
   // the event loop and calls AfterCalculatedProc, a failure calls nothing.
   virtual bool CalculateRoute(int OptimizeMode, bool DrawRoute, quint8 FProfilMode,
                               quint8 TimeFactor) = 0;
-  // Duration (tens of seconds) of route 0, the route through all stations; reset to 0 with
-  // its distance.
+  // Duration (tens of seconds) and distance (metres) of route 0, the route through all
+  // stations; reset to 0 together.
   virtual int RouteDuration() const = 0;
+  virtual int RouteDistance() const = 0;
   virtual void ResetRouteResult() = 0;
   // "Fahrstrecke: … km; Fahrdauer: … h" of a route number.
   virtual QString GetRoutingResults(int RouteNr) const = 0;
-  virtual void SetAfterCalculatedProc(std::function<void()> Proc) = 0;
-  virtual void SetAfterStationsOptimizedExtProc(std::function<void()> Proc) = 0;
+  // The day the next optimisation plans; arrivals are dated from it.
+  virtual void SetRoutingStartTime(TDateTime Value) = 0;
+  // Starts the optimisation of the hub's station list; its end is told through
+  // AfterStationsOptimizedExtProc (or AfterListedProc for two stations), never inside this call
+  // except for a single station. False when the route lister refuses.
+  virtual bool OptimizeStationSequenceExt(int OptimizeMode, int StartMonteur, int EndeMonteur,
+                                          bool DefaultTimeWindow, quint8 FProfilMode,
+                                          quint8 TimeFactor) = 0;
+  // Stops a running optimisation; its end is still told, with an error number.
+  virtual void CancelOptimizing() = 0;
+
+  // The workspace's callbacks, set right before an operation and cleared when its chain ends.
+  std::function<void()> AfterStationsOptimizedExtProc;
+  std::function<void()> AfterListedProc;
+  std::function<void()> AfterCalculatedProc;
 };
 
 class TWorkspaceMapView {
@@ -88,6 +104,10 @@ class TWorkspaceMapView {
   virtual void RefreshMap() = 0;
   virtual void SetStationInfo() = 0;
   virtual void CreateMapEditor(const QString& LName) = 0;
+  // Optimises the hub's station list through the view's routing adapter.
+  virtual bool OptimizeStationList(bool MapUpdate, quint8 FProfilMode, quint8 TimeFactor) = 0;
+  // Calculates and draws the route through the hub's station list.
+  virtual bool CalculateRoute(int OptMode) = 0;
   virtual void ZoomIn() = 0;
   virtual void ZoomOut() = 0;
 

@@ -52,10 +52,27 @@ class TGeocodingBridge : public TWorkspaceGeocoding, public IMapViewGeocoding {
   TGeocoding FGeocoding;
 };
 
-// The workspace's routing over the routing adapter its map view owns.
+// The workspace's routing over the routing adapter its map view owns. The adapter outlives
+// the bridge, so the bridge takes its callbacks back and stops its work when it goes.
 class TRoutingBridge : public TWorkspaceRouting {
  public:
-  explicit TRoutingBridge(TRouting& Routing) : FRouting(Routing) {}
+  explicit TRoutingBridge(TRouting& Routing) : FRouting(Routing) {
+    FRouting.AfterStationsOptimizedExtProc = [this] {
+      if (AfterStationsOptimizedExtProc) AfterStationsOptimizedExtProc();
+    };
+    FRouting.AfterListedProc = [this] {
+      if (AfterListedProc) AfterListedProc();
+    };
+    FRouting.AfterCalculatedProc = [this] {
+      if (AfterCalculatedProc) AfterCalculatedProc();
+    };
+  }
+  ~TRoutingBridge() override {
+    FRouting.AfterStationsOptimizedExtProc = nullptr;
+    FRouting.AfterListedProc = nullptr;
+    FRouting.AfterCalculatedProc = nullptr;
+    FRouting.CancelCalculateRoute();
+  }
   int ErrorNr() const override { return FRouting.ErrorNr; }
   QString ErrorMsg() const override { return FRouting.ErrorMsg; }
   void SetMapServerData(TMapServerData* Data) override { FRouting.SetMapServerData(Data); }
@@ -73,16 +90,21 @@ class TRoutingBridge : public TWorkspaceRouting {
     return FRouting.CalculateRoute(OptimizeMode, DrawRoute, FProfilMode, TimeFactor);
   }
   int RouteDuration() const override { return FRouting.RoutingResults[0].Duration; }
+  int RouteDistance() const override { return FRouting.RoutingResults[0].Distance; }
   void ResetRouteResult() override { FRouting.RoutingResults[0] = TRoutingResult{}; }
   QString GetRoutingResults(int RouteNr) const override {
     return FRouting.GetRoutingResults(RouteNr);
   }
-  void SetAfterCalculatedProc(std::function<void()> Proc) override {
-    FRouting.AfterCalculatedProc = std::move(Proc);
+  void SetRoutingStartTime(TDateTime Value) override { FRouting.RoutingStartTime = Value; }
+  bool OptimizeStationSequenceExt(int OptimizeMode, int StartMonteur, int EndeMonteur,
+                                  bool DefaultTimeWindow, quint8 FProfilMode,
+                                  quint8 TimeFactor) override {
+    FRouting.ErrorNr = 0;
+    FRouting.ErrorMsg.clear();
+    return FRouting.OptimizeStationSequenceExt(OptimizeMode, StartMonteur, EndeMonteur,
+                                               DefaultTimeWindow, FProfilMode, TimeFactor);
   }
-  void SetAfterStationsOptimizedExtProc(std::function<void()> Proc) override {
-    FRouting.AfterStationsOptimizedExtProc = std::move(Proc);
-  }
+  void CancelOptimizing() override { FRouting.CancelCalculateRoute(); }
 
  private:
   TRouting& FRouting;
@@ -154,6 +176,10 @@ bool TMapViewBridge::SelectStation(int AId, int SelectMode) {
 void TMapViewBridge::RefreshMap() { FView->RefreshMap(); }
 void TMapViewBridge::SetStationInfo() { FView->SetStationInfo(); }
 void TMapViewBridge::CreateMapEditor(const QString& LName) { FView->CreateMapEditor(LName); }
+bool TMapViewBridge::OptimizeStationList(bool MapUpdate, quint8 FProfilMode, quint8 TimeFactor) {
+  return FView->OptimizeStationList(MapUpdate, FProfilMode, TimeFactor);
+}
+bool TMapViewBridge::CalculateRoute(int OptMode) { return FView->CalculateRoute(OptMode); }
 void TMapViewBridge::ZoomIn() { FView->ZoomIn(); }
 void TMapViewBridge::ZoomOut() { FView->ZoomOut(); }
 

@@ -41,6 +41,8 @@ class TMapViewBridge : public TWorkspaceMapView {
   void RefreshMap() override;
   void SetStationInfo() override;
   void CreateMapEditor(const QString& LName) override;
+  bool OptimizeStationList(bool MapUpdate, quint8 FProfilMode, quint8 TimeFactor) override;
+  bool CalculateRoute(int OptMode) override;
   void ZoomIn() override;
   void ZoomOut() override;
 

@@ -49,10 +49,7 @@ void TZEPRoutingForm::ProcessWebData() {
   } else if (Workflow == -1) {
     ProcessPageTitle();
   } else if (Workflow == 2 || Workflow == 4) {
-    if (ProcessPeriodOptimization)
-      ProcessPeriodOptimization(*this);
-    else
-      StatusPanel1->setText(QString::fromUtf8("Die Routenoptimierung ist nicht verfügbar."));
+    ProcessPeriodOptimization();
   } else if (IsOneOf(Workflow, {12, 14, 16, 30, 33, 42, 44})) {
     ProcessOrderList();
   } else if (Workflow == 24) {

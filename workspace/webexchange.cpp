@@ -126,6 +126,7 @@ void TZEPRoutingForm::WebBrowser2DocumentComplete(bool Ok) {
       LoadPostingPage();
       break;
     default:
+      if (FPendingPosting) std::exchange(FPendingPosting, nullptr)();
       break;
   }
   FinishPage(2);
@@ -133,7 +134,7 @@ void TZEPRoutingForm::WebBrowser2DocumentComplete(bool Ok) {
 
 void TZEPRoutingForm::SubmitPostingForm(const QString& FormName, const QString& Letter,
                                         const QMap<QString, QString>& Values, quint8 Mode,
-                                        std::function<void(bool FormFound, bool Sent)> Done) {
+                                        std::function<void(bool FormFound, bool Submitted)> Done) {
   const TDomRef Form = TDomRef::ElementByName(FormName, 0);
   FDocument2->ReadFormElements(Form, [this, Form, Letter, Values, Mode, Done = std::move(Done)](
                                          const std::optional<QList<TDomElement>>& Elements) {

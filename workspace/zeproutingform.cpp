@@ -415,6 +415,10 @@ void TZEPRoutingForm::Timer1Timer() {
   Timer1->stop();
   const int Step = Timer1->interval() - static_cast<int>(WaitAfterOptimizing);
   switch (Step) {
+    case 1:
+    case 2:
+      RunDeferredPlanningStep(Step);
+      break;
     case 3:
       CalculateDayRoute(0);
       break;

@@ -70,16 +70,24 @@ class TZEPRoutingForm : public QWidget {
   void PostGeocodingResults();
   // Fills the posting page's form FormName (its "__1" must hold Letter) with Values by element
   // name and submits it under Mode; Done tells whether the page had that form and whether it
-  // was sent (its "__1" held the letter).
+  // was sent.
   void SubmitPostingForm(const QString& FormName, const QString& Letter,
                          const QMap<QString, QString>& Values, quint8 Mode,
-                         std::function<void(bool FormFound, bool Sent)> Done = {});
+                         std::function<void(bool FormFound, bool Submitted)> Done = {});
   void SubmitSelection(std::function<void(const QString& Condition)> Done = {});
   void AfterMapSelection();
   void RequestCalendarData(int AdditionalDays);
   void OpenOrderPage(int AuftragId) const;
   // Dispatches the hub's current block by its workflow number.
   void ProcessWebData();
+
+  // ---- Period planning run ----
+  // One step of the run: prepares the step class, then has the routing adapter optimise.
+  void RunOptimizingStep();
+  // The routing adapter's answer to a step: second pass, next step, or the report.
+  void AfterOptimizingStep();
+  // Posts the planned arrivals of the rows under "Route" + RouteCondition through "Form1".
+  void ReportRoutes(bool Single, const QString& RouteCondition);
 
   // ---- Window events ----
   void FormActivate();
@@ -132,11 +140,10 @@ class TZEPRoutingForm : public QWidget {
   void Planner1PlannerMouseDown(Qt::MouseButton Button, int X, int Y);
   void PlannerWaitList1ItemSelect();
 
-  // Hook of the planning run; unset, workflows 2 and 4 only run the common steps and say so
-  // in the status bar.
-  std::function<void(TZEPRoutingForm&)> ProcessPeriodOptimization;  // workflows 2 and 4
-  // Answers an error message box of a workflow; a test sets it to answer without a dialog.
+  // Answer the error and warning message boxes of a workflow; a test sets them to answer
+  // without a dialog.
   std::function<void(const QString& Text)> ShowErrorBox;
+  std::function<void(const QString& Text)> ShowWarningBox;
   // Called when a page of WebBrowser1 or WebBrowser2 has been handled completely.
   std::function<void(int Browser)> AfterPageHandled;
 
@@ -193,6 +200,20 @@ class TZEPRoutingForm : public QWidget {
   void ProcessPageTitle();
   void ProcessOrderList();
   void ProcessGpsTrack();
+  void ProcessPeriodOptimization();
+
+  // Planning run parts.
+  void TakePeriodOrders();
+  void GeocodePeriodOrders();
+  void SetRunCallbacks(bool On);
+  bool OptimizeCurrentStep();
+  void EndRunWithError(int ENr, const QString& EMsg);
+  void FinishDayRouteStep();
+  void FinishPeriodStep();
+  void RunDeferredPlanningStep(int Step);
+  void PostReport(const QString& Lines, bool Retry);
+  void ErrorBox(const QString& Text);
+  void WarningBox(const QString& Text);
   void ProcessMapRect(int QNr);
   bool RenameFromPageTitle();
   void ClearCalendarAndWaitList();
@@ -326,4 +347,6 @@ class TZEPRoutingForm : public QWidget {
   bool FPostingPageLoading = false;
   std::function<void()> FWhenPostingPageReady;
   std::unique_ptr<QMenu> FGridMenu;
+  // A report that found no posting page waits for the page to be loaded again.
+  std::function<void()> FPendingPosting;
 };

@@ -14,10 +14,7 @@
 #include "map/routing.h"
 #include "map/userrequestform.h"
 #include "planning/mapserverdata.h"
-#include "workspace/mapviewbridge.h"
-#include "workspace/tests/testhost.h"
-#include "workspace/tests/webapphost.h"
-#include "workspace/zeproutingformvariants.h"
+#include "workspace/tests/endtoendfixture.h"
 
 namespace {
 
@@ -28,38 +25,7 @@ int ClosedPort() {
   return Probe.serverPort();
 }
 
-class TRealMapHost : public TTestHost {
- public:
-  TRealMapHost() : Real(CreateMapAdapterServer(ZEP_DEMO_MAP_DIR)) {}
-  TWorkspaceMapServer* MapServer() const override { return Real.get(); }
-  QString MapPath() const override { return ZEP_DEMO_MAP_DIR; }
-  std::unique_ptr<TMapAdapterServer> Real;
-};
-
-class EndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Web.IsRunning()) << "zep-webapp did not start";
-    Host.Home = Web.BaseUrl();
-    Form = TZEPRoutingForm::Create<TZEPRoutingFormRegister>(Host);
-    Form->AfterPageHandled = [this](int Browser) { Handled << Browser; };
-    Form->resize(1200, 800);
-    Form->show();
-    ASSERT_TRUE(WaitFor([&] { return Handled.contains(1) && Handled.contains(2); }, 30000));
-  }
-  void TearDown() override { delete Form; }
-  // Shows Path of the application in WebBrowser1 and waits until the workspace handled it.
-  void Visit(const QString& Path, int Until = 1) {
-    Handled.clear();
-    Form->WebBrowser1->setUrl(QUrl(Web.BaseUrl() + Path));
-    ASSERT_TRUE(WaitFor([&] { return Handled.contains(Until); }, 30000)) << Path.toStdString();
-  }
-
-  TWebApplication Web;
-  TRealMapHost Host;
-  TZEPRoutingFormRegister* Form = nullptr;
-  QList<int> Handled;
-};
+using EndToEnd = TEndToEndFixture;
 
 TEST_F(EndToEnd, StartPageSetsTheWorkspaceUpAndLoadsThePostingPage) {
   EXPECT_EQ(Form->WebAppURL, Web.BaseUrl() + "zep");

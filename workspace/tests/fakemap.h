@@ -4,6 +4,7 @@
 // routing, and answers with fixed selections and geocoding notes.
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 #include "planning/mapserverdata.h"
 #include "workspace/mapservices.h"
@@ -14,9 +15,14 @@ struct TMapCalls {
   QStringList GeocodingNotes;  // what the geocoding adapter notes while it geocodes
   bool UserRequest = false;
   int RoutingErrorNr = 0;
+  // Answers an optimisation (the station list as the hub holds it) before its end is told;
+  // unset, the fake refuses every optimisation.
+  std::function<void(TMapServerData& Data, TDateTime StartTime)> Optimiser;
+  int AnswerDelayMs = 0;
   int ServerErrorNr = 0;
   bool ThrowOnCreate = false;
-  int DrivingDuration = 0;  // tens of seconds a calculated route drives
+  int DrivingDuration = 0;  // tens of seconds a calculated or optimised route drives
+  int DrivingDistance = 0;  // and its metres
   bool RouteFails = false;  // a calculation that never answers
   int NextMarker = 100;
 };
@@ -53,8 +59,8 @@ class TFakeRouting : public TWorkspaceRouting {
  public:
   explicit TFakeRouting(TMapCalls& Calls) : FCalls(Calls) {}
   int ErrorNr() const override { return FCalls.RoutingErrorNr; }
-  QString ErrorMsg() const override { return {}; }
-  void SetMapServerData(TMapServerData*) override {}
+  QString ErrorMsg() const override { return FCalls.RoutingErrorNr ? "Routingfehler" : ""; }
+  void SetMapServerData(TMapServerData* Data) override { FData = Data; }
   void DeleteRoute() override { FCalls.Log << "DeleteRoute"; }
   bool RoadMatching() override {
     FCalls.Log << "RoadMatching";
@@ -69,28 +75,44 @@ class TFakeRouting : public TWorkspaceRouting {
                       .arg(Profil)
                       .arg(Factor);
     if (FCalls.RouteFails) return false;
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, &FAnswers, [this] {
       FDuration = FCalls.DrivingDuration;
-      if (FAfterCalculated) FAfterCalculated();
+      FDistance = FCalls.DrivingDistance;
+      if (AfterCalculatedProc) AfterCalculatedProc();
     });
     return true;
   }
   int RouteDuration() const override { return FDuration; }
-  void ResetRouteResult() override { FDuration = 0; }
+  int RouteDistance() const override { return FDistance; }
+  void ResetRouteResult() override { FDuration = FDistance = 0; }
   QString GetRoutingResults(int) const override {
     return QStringLiteral("Fahrdauer: %1 s").arg(FDuration * 10);
   }
-  void SetAfterCalculatedProc(std::function<void()> Proc) override {
-    FAfterCalculated = std::move(Proc);
+  void SetRoutingStartTime(TDateTime Value) override { FStart = Value; }
+  // Answers through the event loop, as the route lister does.
+  bool OptimizeStationSequenceExt(int, int, int, bool, quint8 FProfil, quint8 TimeFactor) override {
+    FCalls.Log << QStringLiteral("Optimize(%1,%2,%3)")
+                      .arg(FData->StationList->Count())
+                      .arg(FProfil)
+                      .arg(TimeFactor);
+    if (!FCalls.Optimiser) return false;
+    QTimer::singleShot(FCalls.AnswerDelayMs, &FAnswers, [this] {
+      FCalls.Optimiser(*FData, FStart);
+      FDuration = FCalls.DrivingDuration;
+      FDistance = FCalls.DrivingDistance;
+      if (AfterStationsOptimizedExtProc) AfterStationsOptimizedExtProc();
+    });
+    return true;
   }
-  void SetAfterStationsOptimizedExtProc(std::function<void()> Proc) override {
-    FCalls.Log << QStringLiteral("AfterStationsOptimizedExtProc(%1)").arg(bool(Proc));
-  }
+  void CancelOptimizing() override { FCalls.Log << "CancelOptimizing"; }
 
  private:
   TMapCalls& FCalls;
+  TMapServerData* FData = nullptr;
+  TDateTime FStart;
   int FDuration = 0;
-  std::function<void()> FAfterCalculated;
+  int FDistance = 0;
+  QObject FAnswers;  // pending answers go with the adapter
 };
 
 class TFakeMapView : public TWorkspaceMapView {
@@ -102,8 +124,11 @@ class TFakeMapView : public TWorkspaceMapView {
   }
   void SetGeocoding(TWorkspaceGeocoding*) override {}
   std::unique_ptr<TWorkspaceRouting> CreateRouting() override {
-    return std::make_unique<TFakeRouting>(FCalls);
+    auto Made = std::make_unique<TFakeRouting>(FCalls);
+    Routing = Made.get();
+    return Made;
   }
+  TFakeRouting* Routing = nullptr;
   void SetMapTitle(const QString& Title) override { Record("SetMapTitle", Title); }
   void SetShowStationCount(bool Value) override { Record("SetShowStationCount", Value); }
   void SetCanCalculate(bool) override {}
@@ -156,6 +181,12 @@ class TFakeMapView : public TWorkspaceMapView {
   void RefreshMap() override { FCalls.Log << "RefreshMap"; }
   void SetStationInfo() override { FCalls.Log << "SetStationInfo"; }
   void CreateMapEditor(const QString& Name) override { Record("CreateMapEditor", Name); }
+  bool OptimizeStationList(bool, quint8 FProfil, quint8 TimeFactor) override {
+    return Routing && Routing->OptimizeStationSequenceExt(1, 0, 0, false, FProfil, TimeFactor);
+  }
+  bool CalculateRoute(int OptMode) override {
+    return Routing && Routing->CalculateRoute(OptMode, true, 0, 75);
+  }
   void ZoomIn() override { FCalls.Log << "ZoomIn"; }
   void ZoomOut() override { FCalls.Log << "ZoomOut"; }
 

@@ -43,6 +43,10 @@ class TPageServer {
     std::lock_guard Lock(FMutex);
     FStatus[Query] = Status;
   }
+  void ClearRequests() {
+    std::lock_guard Lock(FMutex);
+    FRequests.clear();
+  }
   QList<TRecordedRequest> Requests() const {
     std::lock_guard Lock(FMutex);
     return FRequests;

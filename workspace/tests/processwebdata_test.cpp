@@ -148,25 +148,14 @@ TEST_F(Dispatcher, GpsTrackIsMatchedToRoadsOnTheMapPage) {
   EXPECT_EQ(Form->PageControl1->currentIndex(), 1);
 }
 
-TEST_F(Dispatcher, UnknownWorkflowsAndAMissingPlanningRunRunOnlyTheCommonSteps) {
-  for (int Workflow : {8, 2}) {
+TEST_F(Dispatcher, UnknownWorkflowsRunOnlyTheCommonSteps) {
+  for (int Workflow : {8, 1, 999}) {
     Host.Calls.Log.clear();
     Dispatch(Workflow, {"Q1R1=" + Order(5, "Weg 5")});
     EXPECT_TRUE(Calls("DeleteAllStations").isEmpty()) << Workflow;
     EXPECT_TRUE(Calls("SetStationsInMap").isEmpty()) << Workflow;
     EXPECT_EQ(Calls("SetMapTitle"), QStringList{"SetMapTitle()"}) << Workflow;
   }
-  EXPECT_TRUE(Form->StatusText(1).contains("Routenoptimierung"));
-}
-
-TEST_F(Dispatcher, TheHookReceivesPlanningPages) {
-  QList<int> Seen;
-  Form->ProcessPeriodOptimization = [&](TZEPRoutingForm& F) {
-    Seen << F.MapServerData->WorkflowId;
-  };
-  Dispatch(2, {});
-  Dispatch(4, {});
-  EXPECT_EQ(Seen, (QList<int>{2, 4}));
 }
 
 TEST_F(Dispatcher, SelectionShowsTheButtonsOfItsWorkflowAndSumsStayTimes) {

@@ -10,9 +10,10 @@
 
 class TWebApplication {
  public:
-  TWebApplication() {
+  // Demo data on the addresses of the compiled map in MapDir.
+  explicit TWebApplication(const QString& MapDir = ZEP_DEMO_MAP_DIR) {
     FProcess.setProgram(ZEP_WEBAPP_BINARY);
-    FProcess.setArguments({"--port", "0", "--db", DatabaseFile(), "--demo", ZEP_DEMO_MAP_DIR});
+    FProcess.setArguments({"--port", "0", "--db", DatabaseFile(), "--demo", MapDir});
     FProcess.start();
     if (!FProcess.waitForStarted(10000)) return;
     while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())

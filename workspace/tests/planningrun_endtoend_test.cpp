@@ -1,0 +1,237 @@
+// The period run against the reference web application on the demo map: a two-week task for
+// one technician is planned and posted through "Form1"; the application's database must then
+// hold a plan that keeps every rule of the task, with driving times the router agrees with.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QMap>
+#include <iostream>
+
+#include "geo/map/compiledmap.h"
+#include "geo/optimise/optimiser.h"
+#include "geo/route/router.h"
+#include "map/component/routeimpl.h"
+#include "map/mapview.h"
+#include "map/routing.h"
+#include "planning/mapserverdata.h"
+#include "sql/sqlfields.h"
+#include "workspace/tests/endtoendfixture.h"
+#include "workspace/tests/periodscenario.h"
+
+namespace {
+
+constexpr int WorkStart = 27000;     // 07:30
+constexpr int WorkEnd = 61200;       // 17:00
+constexpr int LunchStart = 43200;    // 12:00
+constexpr int AbsenceEnd = 36000;    // 10:00
+constexpr int RoundingSeconds = 90;  // arrivals are posted in whole minutes
+
+struct TPlanned {
+  int Order = 0;
+  QDateTime Arrival;
+  int Stay = 0;
+  int WindowStart = 0;
+  int WindowEnd = 0;
+  QString Agreed;
+  int Seconds() const { return Arrival.time().msecsSinceStartOfDay() / 1000; }
+};
+
+QList<TPlanned> PlannedOrders(const TWebApplication& Web) {
+  QList<TPlanned> Planned;
+  for (const QString& Row : Web.Query(
+           "SELECT p.order_id || '|' || p.arrival || '|' || o.stay || '|' || o.window_start || "
+           "'|' || o.window_end || '|' || o.agreed FROM planning_results p JOIN orders o ON "
+           "o.id = p.order_id WHERE o.project_id = 3 ORDER BY p.arrival")) {
+    const QStringList F = Row.split('|');
+    Planned << TPlanned{F[0].toInt(), QDateTime::fromString(F[1], "yyyy-MM-dd HH:mm"),
+                        F[2].toInt(), F[3].toInt(),
+                        F[4].toInt(), F[5]};
+  }
+  return Planned;
+}
+
+// The day model of the run: the lunch hour is taken out of the day.
+int WithoutLunch(int Seconds) {
+  if (Seconds < LunchStart) return Seconds;
+  return std::max(LunchStart, Seconds - 3600);
+}
+
+void ExpectKeepsTheTask(const QList<TPlanned>& Planned, const TPeriodScenario& Task) {
+  for (const TPlanned& P : Planned) {
+    const QDate Day = P.Arrival.date();
+    const int T = P.Seconds();
+    SCOPED_TRACE(
+        QStringLiteral("Auftrag %1 am %2").arg(P.Order).arg(P.Arrival.toString()).toStdString());
+    EXPECT_TRUE(Day >= Task.From && Day <= Task.Until);
+    EXPECT_LE(Day.dayOfWeek(), 5);
+    EXPECT_NE(Day, Task.BlockedDay);
+    EXPECT_GE(T, std::max(WorkStart, P.WindowStart));
+    EXPECT_LE(T, P.WindowEnd);
+    EXPECT_LT(T, WorkEnd);
+    EXPECT_FALSE(T >= LunchStart && T < LunchStart + 3600) << "in der Mittagspause";
+    if (Day == Task.AbsenceDay) {
+      EXPECT_GE(T, AbsenceEnd);
+    }
+    if (!P.Agreed.isEmpty()) {
+      EXPECT_EQ(Day.toString("dd.MM.yyyy"), P.Agreed.left(10));
+    }
+  }
+}
+
+// Driving times of the plan, checked with the router on the options the run optimised with.
+class TDriveCheck {
+ public:
+  TDriveCheck(TZEPRoutingForm& Form, const QList<TPlanned>& Planned) : FPlanned(Planned) {
+    std::string Error;
+    FMap = geo::CompiledMap::open(ZEP_DEMO_MAP_DIR, Error);
+    auto& View = dynamic_cast<TMapViewBridge&>(*Form.MapView).View();
+    auto* Routing = dynamic_cast<TRouting*>(View.Routing.get());
+    const auto* Route = Routing ? dynamic_cast<RouteImpl*>(Routing->m_Route.get()) : nullptr;
+    if (!FMap || !Route) return;
+    TMapServerData& Data = *Form.MapServerData;
+    std::vector<geo::Point> Points{
+        {Data.StationList->Start->Field(4).toInt(), Data.StationList->Start->Field(5).toInt()}};
+    Data.SelectDBData("AuftragId,XCOORD,YCOORD", "", "");
+    QMap<int, geo::Point> Where;
+    for (int Row = 1; Row <= SQLRecordCount(Data.Q); ++Row)
+      Where[SQLFieldInteger(Data.Q, Row, 1)] = {SQLFieldInteger(Data.Q, Row, 2),
+                                                SQLFieldInteger(Data.Q, Row, 3)};
+    for (const TPlanned& P : Planned) Points.push_back(Where.value(P.Order));
+    geo::Router Router(*FMap);
+    FMatrix = Router.matrix(Points, Route->options());
+  }
+  bool Ready() const { return FMatrix.ok; }
+
+  // Every arrival leaves room for the stay before it and the drive from there; answers the
+  // plan's driving seconds and the optimiser's best single-day tours for the same days.
+  std::pair<std::int64_t, std::int64_t> CheckDays(const TPeriodScenario& Task) const {
+    std::int64_t PlanDriving = 0, BestDriving = 0;
+    for (int First = 0; First < FPlanned.size();) {
+      int End = First;
+      while (End < FPlanned.size() &&
+             FPlanned[End].Arrival.date() == FPlanned[First].Arrival.date())
+        ++End;
+      const int DayStart =
+          FPlanned[First].Arrival.date() == Task.AbsenceDay ? AbsenceEnd : WorkStart;
+      std::size_t From = 0;  // the depot
+      for (int I = First; I < End; ++I) {
+        const std::uint32_t Drive = FMatrix.secondsAt(From, static_cast<std::size_t>(I) + 1);
+        // The working hours bound the arrivals: the drive to the first order may begin earlier.
+        if (I > First) {
+          const int Free = FPlanned[I - 1].Seconds() + FPlanned[I - 1].Stay;
+          EXPECT_GE(FPlanned[I].Seconds() + RoundingSeconds, Free + static_cast<int>(Drive))
+              << "Auftrag " << FPlanned[I].Order;
+        }
+        PlanDriving += Drive;
+        From = static_cast<std::size_t>(I) + 1;
+      }
+      BestDriving += BestDayTour(First, End, DayStart);
+      First = End;
+    }
+    return {PlanDriving, BestDriving};
+  }
+
+ private:
+  std::int64_t BestDayTour(int First, int End, int DayStart) const {
+    geo::OptimiserRequest Request;
+    std::vector<std::size_t> Index{0};
+    Request.waypoints.push_back({-1, 0, 86400, 0});
+    for (int I = First; I < End; ++I) {
+      const TPlanned& P = FPlanned[I];
+      // As in the run, the working day bounds the arrivals, not the end of the stays.
+      Request.waypoints.push_back({P.Order, std::max(WithoutLunch(P.WindowStart), DayStart),
+                                   std::min(WithoutLunch(P.WindowEnd), WithoutLunch(WorkEnd)),
+                                   P.Stay});
+      Index.push_back(static_cast<std::size_t>(I) + 1);
+    }
+    geo::TravelMatrix& M = Request.matrix;
+    M.size = Index.size();
+    for (std::size_t A : Index)
+      for (std::size_t B : Index) {
+        M.seconds.push_back(FMatrix.secondsAt(A, B));
+        M.metres.push_back(FMatrix.metresAt(A, B));
+      }
+    Request.firstReordered = 2;
+    Request.timeLimitMs = 3000;
+    return geo::optimiseRoute(Request).driving;
+  }
+
+  QList<TPlanned> FPlanned;
+  std::unique_ptr<geo::CompiledMap> FMap;
+  geo::RouteMatrix FMatrix;
+};
+
+class PeriodRunEndToEnd : public TEndToEndFixture {
+ protected:
+  // Runs the workflow's task and waits until a page without a task is shown: the result site
+  // or the application's page after the last step.
+  void RunTask(int Workflow) {
+    QList<int> Workflows;
+    Form->AfterPageHandled = [&](int Browser) {
+      if (Browser != 1) return;
+      TMapServerData& Data = *Form->MapServerData;
+      if (Data.WorkflowId == Workflow && Workflows.isEmpty())
+        FirstPageOrders = Data.SelectDBDataCount("");
+      Workflows << Data.WorkflowId;
+    };
+    Form->ShowWarningBox = [this](const QString& Text) { Warnings << Text; };
+    Form->ShowErrorBox = [this](const QString& Text) { Warnings << Text; };
+    Form->WebBrowser1->setUrl(QUrl(Web.BaseUrl() + Task.Path(Workflow)));
+    ASSERT_TRUE(WaitFor([&] { return !Workflows.isEmpty() && Workflows.last() == -1; }, 300000))
+        << Form->StatusText(1).toStdString();
+    Pages = Workflows.count(Workflow);
+  }
+
+  TPeriodScenario Task;
+  QStringList Warnings;
+  int Pages = 0;
+  int FirstPageOrders = 0;  // route-table rows after the first page
+};
+
+TEST_F(PeriodRunEndToEnd, TwoWeeksForOneTechnicianArePlannedWithinEveryRule) {
+  Task.Create(Web, 40);
+  RunTask(2);
+  // The report and the result site go out together; the report may arrive second.
+  WaitFor([&] { return PlannedOrders(Web).size() == 40; }, 30000);
+  const QList<TPlanned> Planned = PlannedOrders(Web);
+  ASSERT_EQ(Planned.size(), 40) << Form->StatusText(1).toStdString() << "\n"
+                                << Warnings.join('\n').toStdString();
+  EXPECT_TRUE(Warnings.isEmpty()) << Warnings.join('\n').toStdString();
+  EXPECT_EQ(Form->StatusText(1), "Der Routing-Vorgang wurde erfolgreich abgeschlossen!");
+  EXPECT_TRUE(Form->WebBrowser1->url().toString().contains("routinglist26009&&&&&&"));
+  // Exactly once: one route-table row of a day route per order.
+  EXPECT_EQ(Form->MapServerData->SelectDBDataCount("Route>100000"), 40);
+  ExpectKeepsTheTask(Planned, Task);
+
+  const TDriveCheck Drives(*Form, Planned);
+  ASSERT_TRUE(Drives.Ready());
+  const auto [PlanDriving, BestDriving] = Drives.CheckDays(Task);
+  const double Quality = static_cast<double>(PlanDriving) / std::max<std::int64_t>(BestDriving, 1);
+  std::cout << "period plan: driving " << PlanDriving << " s, best single-day tours " << BestDriving
+            << " s, ratio " << Quality << "\n";
+  RecordProperty("driving_ratio", std::to_string(Quality));
+  EXPECT_LE(Quality, 1.2);
+}
+
+TEST_F(PeriodRunEndToEnd, StepwiseRunPlansDayByDayThroughTheContinueForm) {
+  Task.Create(Web, 75);
+  RunTask(4);
+  EXPECT_EQ(FirstPageOrders, 60);
+  const QList<TPlanned> Planned = PlannedOrders(Web);
+  ASSERT_FALSE(Planned.isEmpty()) << Warnings.join('\n').toStdString();
+  ExpectKeepsTheTask(Planned, Task);
+  // One page per planned day: the continue form asked for every following day.
+  QSet<QDate> Days;
+  for (const TPlanned& P : Planned) Days << P.Arrival.date();
+  EXPECT_GE(Pages, Days.size());
+  EXPECT_GT(Days.size(), 1);
+  // What was not planned is still open in the application, and nothing was planned twice.
+  const int Open = Web.Query(
+                          "SELECT count(*) FROM orders o LEFT JOIN appointments a ON "
+                          "a.order_id = o.id WHERE o.project_id = 3 AND a.order_id IS NULL")
+                       .value(0)
+                       .toInt();
+  EXPECT_EQ(Open + Planned.size(), 75);
+}
+
+}  // namespace
