@@ -43,28 +43,18 @@ TDateTime ArrivalDate(const QString& ArrivalTime, TDateTime Fallback) {
   return Date;
 }
 
-TDayRouteTimes PlaceDayRouteStops(const QList<TDayRouteStop>& Stops, int BreakTime,
-                                  TDateTime Today) {
-  TDayRouteTimes Times;
-  if (Stops.isEmpty()) return Times;
-  const TDateTime Reference = ArrivalDate(Stops.first().ArrivalTime, Today);
-  for (const TDayRouteStop& Stop : Stops) {
-    if (!Stop.HasItem) {
-      Times.Starts << -1;
-      continue;
-    }
-    const int DayOffset =
-        static_cast<int>(std::round(ArrivalDate(Stop.ArrivalTime, Reference) - Reference));
-    double Start = Times.NextStart;
-    if (DayOffset == 0) {
-      Start = ArrivalClock(Stop.ArrivalTime, Stop.ItemStart);
-      const int Seconds = WholeSeconds(Start);
-      if (BreakTime > 0 && Seconds >= BreakTime && Seconds < LunchEnds) Start += 1.0 / HoursPerDay;
-    }
-    Times.Starts << Start;
-    Times.NextStart = Start + Stop.ItemLength;
+TDayRoutePlacer::TDayRoutePlacer(const QString& FirstArrival, int BreakTime, TDateTime Today)
+    : FDay(ArrivalDate(FirstArrival, Today)), FBreakTime(BreakTime) {}
+
+double TDayRoutePlacer::Place(const QString& ArrivalTime, double ItemStart, double Length) {
+  double Start = NextStart.Value();
+  if (std::round(ArrivalDate(ArrivalTime, FDay) - FDay) == 0) {
+    Start = ArrivalClock(ArrivalTime, ItemStart);
+    const int Seconds = WholeSeconds(Start);
+    if (FBreakTime > 0 && Seconds >= FBreakTime && Seconds < LunchEnds) Start += 1.0 / HoursPerDay;
   }
-  return Times;
+  NextStart = TDateTime(Start + Length);
+  return Start;
 }
 
 bool IsShortDayRoute(int DurationTens) { return DurationTens < ShortRouteTens; }

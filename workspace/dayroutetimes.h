@@ -19,25 +19,26 @@ struct TDayRouteItem {
 // enough that all appointments fit before 18:00, and never after midnight.
 int DayRouteWindowStart(const QList<TDayRouteItem>& Items);
 
-// One optimised station of a day route as the optimiser left it.
-struct TDayRouteStop {
-  QString ArrivalTime;  // "dd.mm.yyyy hh:nn"
-  bool HasItem = false;
-  double ItemStart = 0;   // the item's start as a time of day (day fraction)
-  double ItemLength = 0;  // its length in days
-};
+// Places the appointments of an optimised day route, stop by stop in the optimiser's order:
+// each takes the time of day of its arrival, with a lunch break (BreakTime seconds, 0 for
+// none) an arrival from the break until 23:00 an hour later; a stop the optimiser moved to a
+// later day than the first stop follows the last placed appointment without a gap.
+class TDayRoutePlacer {
+ public:
+  // FirstArrival is the first stop's arrival "dd.mm.yyyy hh:nn"; its date is the day of the
+  // route (Today when it is not a date).
+  TDayRoutePlacer(const QString& FirstArrival, int BreakTime, TDateTime Today);
+  // The new start (time of day) of an appointment of Length days that starts at ItemStart and
+  // whose stop arrives at ArrivalTime; an unreadable arrival keeps ItemStart.
+  double Place(const QString& ArrivalTime, double ItemStart, double Length);
+  // The end of the last placed appointment (time of day); whoever places more appointments
+  // after it moves it on.
+  TDateTime NextStart;
 
-// Where each stop's appointment goes: its new start as a time of day (day fraction), or
-// a negative value for a stop without an appointment. Stops the optimiser moved to a later
-// day follow the last appointment of the day without a gap; with a lunch break (BreakTime
-// seconds, 0 for none) an arrival from the break until 23:00 is an hour later.
-// NextStart is the time after the last placed appointment.
-struct TDayRouteTimes {
-  QList<double> Starts;
-  double NextStart = 0;
+ private:
+  TDateTime FDay;
+  int FBreakTime = 0;
 };
-TDayRouteTimes PlaceDayRouteStops(const QList<TDayRouteStop>& Stops, int BreakTime,
-                                  TDateTime Today);
 
 // The date part of an arrival text, or Fallback when it is not a date.
 TDateTime ArrivalDate(const QString& ArrivalTime, TDateTime Fallback);

@@ -33,38 +33,35 @@ TEST(DayRouteTimes, WindowStartsAtTheFirstAppointmentButLeavesRoomForAllBefore18
 }
 
 TEST(DayRouteTimes, StopsTakeTheirArrivalsAndLunchPushesAfternoonArrivalsByAnHour) {
-  const QList<TDayRouteStop> Stops = {
-      {"08.09.2016 08:10", true, Clock("07:00"), Minutes(30)},
-      {"08.09.2016 11:45", true, Clock("07:00"), Minutes(30)},
-      {"08.09.2016 12:30", true, Clock("07:00"), Minutes(45)},
-      {"08.09.2016 23:10", true, Clock("07:00"), Minutes(30)},
-  };
-  const TDayRouteTimes Times = PlaceDayRouteStops(Stops, 43200, TDateTime());
-  ASSERT_EQ(Times.Starts.size(), 4);
-  EXPECT_EQ(ClockOf(Times.Starts[0]), "08:10");
-  EXPECT_EQ(ClockOf(Times.Starts[1]), "11:45");
-  EXPECT_EQ(ClockOf(Times.Starts[2]), "13:30");
-  EXPECT_EQ(ClockOf(Times.Starts[3]), "23:10");
-  EXPECT_EQ(ClockOf(Times.NextStart), "23:40");
-
-  const TDayRouteTimes NoLunch = PlaceDayRouteStops(Stops, 0, TDateTime());
-  EXPECT_EQ(ClockOf(NoLunch.Starts[2]), "12:30");
+  const struct {
+    const char* Arrival;
+    int BreakTime;
+    const char* Start;
+  } Cases[] = {{"08.09.2016 08:10", 43200, "08:10"}, {"08.09.2016 11:45", 43200, "11:45"},
+               {"08.09.2016 12:00", 43200, "13:00"}, {"08.09.2016 12:30", 43200, "13:30"},
+               {"08.09.2016 23:10", 43200, "23:10"}, {"08.09.2016 12:30", 0, "12:30"}};
+  for (const auto& Case : Cases) {
+    TDayRoutePlacer Placer("08.09.2016 08:00", Case.BreakTime, TDateTime());
+    EXPECT_EQ(ClockOf(Placer.Place(Case.Arrival, Clock("07:00"), Minutes(30))), Case.Start)
+        << Case.Arrival << " " << Case.BreakTime;
+  }
 }
 
 TEST(DayRouteTimes, StopsOnALaterDayFollowTheDayWithoutGapAndUnreadableArrivalsKeepTheItem) {
-  const QList<TDayRouteStop> Stops = {
-      {"08.09.2016 09:00", true, Clock("07:00"), Minutes(60)},
-      {"09.09.2016 08:00", true, Clock("07:00"), Minutes(30)},
-      {"08.09.2016 11:00", false, 0, 0},
-      {"08.09.2016 --:--", true, Clock("14:15"), Minutes(20)},
-  };
-  const TDayRouteTimes Times = PlaceDayRouteStops(Stops, 0, TDateTime());
-  ASSERT_EQ(Times.Starts.size(), 4);
-  EXPECT_EQ(ClockOf(Times.Starts[0]), "09:00");
-  EXPECT_EQ(ClockOf(Times.Starts[1]), "10:00");
-  EXPECT_LT(Times.Starts[2], 0);
-  EXPECT_EQ(ClockOf(Times.Starts[3]), "14:15");
-  EXPECT_EQ(ClockOf(Times.NextStart), "14:35");
+  TDayRoutePlacer Placer("08.09.2016 09:00", 0, TDateTime());
+  EXPECT_EQ(ClockOf(Placer.Place("08.09.2016 09:00", Clock("07:00"), Minutes(60))), "09:00");
+  EXPECT_EQ(ClockOf(Placer.Place("09.09.2016 08:00", Clock("07:00"), Minutes(30))), "10:00");
+  EXPECT_EQ(ClockOf(Placer.Place("08.09.2016 --:--", Clock("14:15"), Minutes(20))), "14:15");
+  EXPECT_EQ(ClockOf(Placer.NextStart.Value()), "14:35");
+  Placer.NextStart = TDateTime(Clock("16:00"));
+  EXPECT_EQ(ClockOf(Placer.Place("10.09.2016 08:00", Clock("07:00"), Minutes(30))), "16:00");
+}
+
+TEST(DayRouteTimes, AnUnreadableFirstArrivalMakesTodayTheDayOfTheRoute) {
+  const TDateTime Today = StrToDateDef("08.09.2016", TDateTime());
+  TDayRoutePlacer Placer("", 0, Today);
+  EXPECT_EQ(ClockOf(Placer.Place("08.09.2016 10:20", Clock("07:00"), Minutes(30))), "10:20");
+  EXPECT_EQ(ClockOf(Placer.Place("09.09.2016 10:20", Clock("07:00"), Minutes(30))), "10:50");
 }
 
 TEST(DayRouteTimes, ADayRouteIsShortUnderHalfAnHourAndTownProfileUnderOneAndAHalfKilometres) {
