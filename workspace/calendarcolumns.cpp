@@ -72,11 +72,13 @@ void TZEPRoutingForm::ShowCalendarRoutes() {
   const bool Chosen = MapServerData->RouteNr > 0;
   MapView->SetMapRectToStations();
   MapView->SetCanCalculate(Chosen);
-  // The day-route runs hook themselves in here once they exist; until then a chosen column has
-  // no optimisation callback, and without one the route goes.
   if (Routing) {
-    if (!Chosen) Routing->DeleteRoute();
-    Routing->AfterStationsOptimizedExtProc = nullptr;
+    if (Chosen) {
+      Routing->AfterStationsOptimizedExtProc = [this] { AfterDayRouteOptimized(); };
+    } else {
+      Routing->DeleteRoute();
+      Routing->AfterStationsOptimizedExtProc = nullptr;
+    }
   }
   if (!MapPanel->isHidden() && !CalendarPanel->isHidden()) Planner1->GridControl()->setFocus();
 }
@@ -242,7 +244,7 @@ void TZEPRoutingForm::Planner1HeaderClick(int SectionIndex) {
   Data.RouteNr = Data.TRouteNr;
   if (Data.RouteNr > 0) {
     MapView->CalculationProc = [this](quint8 Mode) { CalculateDayRoute(Mode); };
-    MapView->OptimizingProc = [this](int) { OptimizeDayRoute(MapServerData->RouteNr); };
+    MapView->OptimizingProc = [this](int) { OptimizeDayRoute(-1); };
   } else {
     MapView->CalculationProc = nullptr;
     MapView->OptimizingProc = nullptr;
@@ -258,13 +260,20 @@ QString TZEPRoutingForm::Planner1FooterHint(int SectionIndex) const {
 // ---- Utilisation ----
 
 void TZEPRoutingForm::CalculateDayRoute(quint8 Mode) {
-  // Modes 1 and 2 are the day-route check and calculation of the day-route runs.
-  if (Mode != 0 || !Routing) return;
+  if (Mode == 2) {
+    DrawDayRoute();
+    return;
+  }
+  if (!Routing) return;
   TMapServerData& Data = *MapServerData;
   Data.StationList->Clear();
   if (Data.RouteNr == 0) {
     NextCompletation = true;
     Data.RouteNr = 1;
+  }
+  if (Mode == 1) {
+    CheckDayRoute();
+    return;
   }
   LoadRouteStations(false);
   Routing->ResetRouteResult();
@@ -329,9 +338,4 @@ void TZEPRoutingForm::FinishUtilisationColumn() {
     Data.RouteNr = 0;
     ScheduleStep(4);
   }
-}
-
-void TZEPRoutingForm::OptimizeDayRoute(int ARouteNr) {
-  // Stands in for the day-route optimisation: the column's utilisation is brought up to date.
-  RefreshUtilisation(ARouteNr);
 }

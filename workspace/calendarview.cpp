@@ -158,6 +158,9 @@ void TZEPRoutingForm::AttachCalendarHandlers() {
     Hint = Planner1FooterHint(Section);
   };
   Planner1->OnHeaderClick = [this](QObject*, int Section) { Planner1HeaderClick(Section); };
+  Planner1->OnHeaderRightClick = [this](QObject*, int Section) {
+    Planner1HeaderRightClick(Section);
+  };
   PlannerWaitList1->OnItemSelect = [this](QObject*, TPlannerItem*) {
     PlannerWaitList1ItemSelect();
   };

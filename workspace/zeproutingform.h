@@ -112,11 +112,19 @@ class TZEPRoutingForm : public QWidget {
   void LoadRouteStations(bool PinTimes);
   void CalculateDayRoute(quint8 Mode);
   void ShowUtilisation();
-  // Re-optimises the day route of column ARouteNr − 1. Until the day-route runs exist it
-  // refreshes that column's utilisation.
-  void OptimizeDayRoute(int ARouteNr);
   void Planner1HeaderClick(int SectionIndex);
   QString Planner1FooterHint(int SectionIndex) const;
+
+  // ---- Day routes of the calendar (dayroutework.cpp) ----
+  // Optimises the day route of column Column − 1 (−1: the chosen column, RouteNr).
+  void OptimizeDayRoute(int Column);
+  void SetDayTimeWindow();
+  void AfterDayRouteOptimized();
+  void AfterDayRouteChecked();
+  void Planner1HeaderRightClick(int SectionIndex);
+  void AddHeaderMenuItem(const QString& Caption, bool Enabled);
+  void HeaderMenuClick(int Position);
+  void SelectColumnAppointments();
 
   // ---- Appointment editing (appointmentediting.cpp) ----
   void RecordTerminChange(TPlannerItem* Item, int Column, TDateTime When);
@@ -258,6 +266,17 @@ class TZEPRoutingForm : public QWidget {
   void PinStationTimes(TStation* Station, TStation* Previous, bool& Lunch);
   double ColumnWorkDays(int Column);
   void FinishUtilisationColumn();
+
+  // Day route parts.
+  void RotateCalendar();
+  TDateTime DayRouteColumnDate() const;
+  int DayRouteItemColumn() const;
+  void MoveItemsToOptimisedTimes();
+  void MoveSamePlaceGroup(const QString& Head, TDateTime& NextStart, TDateTime ColumnDate);
+  void CheckDayRoute();
+  void DrawDayRoute();
+  void RemoveWaitingTimeItems(int Column);
+  void AddWaitingTimeItem(const TPlannerItem* Before, int WaitSeconds);
 
   // Editing parts.
   void RefreshUtilisation(int ARouteNr);
