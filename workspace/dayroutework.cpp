@@ -47,9 +47,7 @@ int NumberOr(const QString& Text, int Default) {
 }
 
 // "Tagesroute" as the progress text of a day route begins.
-QString DayRouteWord() {
-  return QStringLiteral("Tagesroute %1 (%2) wird berechnet...").left(10);
-}
+QString DayRouteWord() { return QStringLiteral("Tagesroute %1 (%2) wird berechnet...").left(10); }
 
 }  // namespace
 
