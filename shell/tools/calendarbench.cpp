@@ -19,24 +19,13 @@
 #include "geo/map/defaultmap.h"
 #include "planning/mapserverdata.h"
 #include "shell/mainform.h"
+#include "shell/tools/toolsession.h"
 #include "store/mapserverdb.h"
 #include "widgets/planner.h"
 #include "workspace/mapviewbridge.h"
 #include "workspace/zeproutingform.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
-  QEventLoop Loop;
-  QTimer Poll;
-  QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
-    if (Done()) Loop.quit();
-  });
-  QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
-  Poll.start(1);
-  if (!Done()) Loop.exec();
-  return Done();
-}
 
 int Fail(const char* Text) {
   std::fprintf(stderr, "zep-calendar-bench: %s\n", Text);
@@ -60,21 +49,11 @@ int main(int argc, char** argv) {
   if (!Parser.isSet(Home) || !Parser.isSet(Date)) return Fail("--home-url and --date are needed");
 
   TMapServerDB().SetROData(1016, 1, QString());  // utilisation off until it is timed
-  TMainForm::TServices Services;
-  Services.CreateMapServer = [](const QString& MapPath) { return CreateMapAdapterServer(MapPath); };
-  Services.MapPathDefault = QString::fromStdString(geo::defaultMapRoot());
-  TMainForm Main(Parser.value(Home), std::move(Services));
-  Main.resize(1600, 1000);
-  Main.show();
-  Main.FormActivate();
-  const QList<QMdiSubWindow*> Windows = Main.MdiArea->subWindowList();
-  if (Windows.isEmpty()) return Fail("no workspace opened");
-  auto* Form = dynamic_cast<TZEPRoutingForm*>(Windows.first()->widget());
-  Windows.first()->showMaximized();
+  const std::unique_ptr<TMainForm> Main = OpenMainForm(Parser.value(Home), QSize(1600, 1000));
+  TZEPRoutingForm* Form = FirstWorkspace(*Main);
+  if (!Form) return Fail("no workspace opened");
   int Pages = 0;
-  Form->AfterPageHandled = [&](int Browser) { Pages += Browser == 1; };
-  if (!WaitFor([&] { return Pages > 0 && !Form->WebAppURL.isEmpty(); }, 30000))
-    return Fail("the start page did not arrive");
+  if (!AwaitStartPage(*Form, Pages)) return Fail("the start page did not arrive");
 
   QElapsedTimer Completed;
   QObject::connect(Form->WebBrowser1, &QWebEngineView::loadFinished, Form,
@@ -85,7 +64,7 @@ int main(int argc, char** argv) {
     Form->WebBrowser1->setUrl(QUrl(QStringLiteral("%1zep?routinglist26050&a&&&&&0&%2&%3&0&%4")
                                        .arg(Parser.value(Home), Technician, Parser.value(Date))
                                        .arg(AdditionalDays)));
-    if (!WaitFor([&] { return Pages > 0 && PassDone(*Form); }, 120000)) return -1.0;
+    if (!WaitFor([&] { return Pages > 0 && PassDone(*Form); }, 120000, 1)) return -1.0;
     return Completed.nsecsElapsed() / 1e6;
   };
 
@@ -117,7 +96,7 @@ int main(int argc, char** argv) {
   Pass.start();
   Form->MapServerData->RouteNr = 0;
   Form->CalculateDayRoute(0);
-  if (!WaitFor([&] { return PassDone(*Form); }, 120000)) return Fail("the pass did not end");
+  if (!WaitFor([&] { return PassDone(*Form); }, 120000, 1)) return Fail("the pass did not end");
   const double PassMs = Pass.nsecsElapsed() / 1e6;
   Form->CheckBox[6]->setChecked(false);
 

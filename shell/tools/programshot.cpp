@@ -22,23 +22,12 @@
 #include "map/mapview.h"
 #include "planning/mapserverdata.h"
 #include "shell/mainform.h"
+#include "shell/tools/toolsession.h"
 #include "store/mapserverdb.h"
 #include "workspace/mapviewbridge.h"
 #include "workspace/zeproutingform.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
-  QEventLoop Loop;
-  QTimer Poll;
-  QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
-    if (Done()) Loop.quit();
-  });
-  QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
-  Poll.start(20);
-  if (!Done()) Loop.exec();
-  return Done();
-}
 
 void Settle(int Ms) {
   QEventLoop Loop;
@@ -78,23 +67,14 @@ int main(int argc, char** argv) {
   // The layout of the first workspace comes from the settings, as at every start.
   TMapServerDB().SetROData(1001, 1, Parser.value(Layout));
   TMapServerDB().SetROData(1016, 1, Parser.isSet(Utilisation) ? QStringLiteral("X") : QString());
-  TMainForm::TServices Services;
-  Services.CreateMapServer = [](const QString& MapPath) { return CreateMapAdapterServer(MapPath); };
-  Services.MapPathDefault = QString::fromStdString(geo::defaultMapRoot());
-  TMainForm Main(Parser.value(Home), std::move(Services));
   const QStringList Extent = Parser.value(Size).split('x');
-  Main.resize(Extent.value(0).toInt(), Extent.value(1).toInt());
-  Main.show();
-  Main.FormActivate();
-  const QList<QMdiSubWindow*> Windows = Main.MdiArea->subWindowList();
-  if (Windows.isEmpty()) return Fail("no workspace opened");
-  auto* Form = dynamic_cast<TZEPRoutingForm*>(Windows.first()->widget());
-  Windows.first()->showMaximized();
+  const std::unique_ptr<TMainForm> Main =
+      OpenMainForm(Parser.value(Home), QSize(Extent.value(0).toInt(), Extent.value(1).toInt()));
+  TZEPRoutingForm* Form = FirstWorkspace(*Main);
+  if (!Form) return Fail("no workspace opened");
 
   int Pages = 0;
-  Form->AfterPageHandled = [&](int Browser) { Pages += Browser == 1; };
-  if (!WaitFor([&] { return Pages > 0 && !Form->WebAppURL.isEmpty(); }, 30000))
-    return Fail("the start page did not arrive");
+  if (!AwaitStartPage(*Form, Pages)) return Fail("the start page did not arrive");
   const qint64 StartUpMs = StartUp.elapsed();
   double PageMs = -1;
   if (Parser.isSet(WaitList)) Form->CheckBox[5]->click();
@@ -121,6 +101,6 @@ int main(int argc, char** argv) {
       Bridge && Parser.isSet(FitStations))
     Bridge->View().SetMapRect(*Form->MapServerData->StationList);
   Settle(1500);  // the browser paints asynchronously
-  if (!Main.grab().save(Parser.value(Out))) return Fail("the picture could not be written");
+  if (!Main->grab().save(Parser.value(Out))) return Fail("the picture could not be written");
   return 0;
 }
