@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,6 +38,18 @@ class TWorkspaceRouting {
   virtual void DeleteRoute() = 0;
   virtual bool RoadMatching() = 0;
   virtual void SetStationsOptimizedValidDays(const QString& ValidDays) = 0;
+  // A route through the hub's station list in list order; the answer comes later through
+  // the event loop and calls AfterCalculatedProc, a failure calls nothing.
+  virtual bool CalculateRoute(int OptimizeMode, bool DrawRoute, quint8 FProfilMode,
+                              quint8 TimeFactor) = 0;
+  // Duration (tens of seconds) of route 0, the route through all stations; reset to 0 with
+  // its distance.
+  virtual int RouteDuration() const = 0;
+  virtual void ResetRouteResult() = 0;
+  // "Fahrstrecke: … km; Fahrdauer: … h" of a route number.
+  virtual QString GetRoutingResults(int RouteNr) const = 0;
+  virtual void SetAfterCalculatedProc(std::function<void()> Proc) = 0;
+  virtual void SetAfterStationsOptimizedExtProc(std::function<void()> Proc) = 0;
 };
 
 class TWorkspaceMapView {
@@ -61,6 +75,16 @@ class TWorkspaceMapView {
   // Left, right, top and bottom in map coordinates, one per line.
   virtual void SetMapRect(const QStringList& Rect) = 0;
   virtual void SetStationsInMap(int Shape, qint64 Color, const QString& StationTitles) = 0;
+  // One station's marker; answers its marker id (0 when it was not placed).
+  virtual int SetStationInMap(TStation* AStation, int Shape, qint64 Color,
+                              const QString& StationTitle) = 0;
+  // The map shows the area of the hub's station list.
+  virtual void SetMapRectToStations() = 0;
+  virtual bool UpdateMEObject(int ID, int X, int Y, const QString& AText, const QString& ATitle,
+                              int Shape, qint64 Color) = 0;
+  virtual bool DeleteMEObject(int ID) = 0;
+  // The marker of order AId: 0 selects, 1 unselects.
+  virtual bool SelectStation(int AId, int SelectMode) = 0;
   virtual void RefreshMap() = 0;
   virtual void SetStationInfo() = 0;
   virtual void CreateMapEditor(const QString& LName) = 0;
@@ -84,4 +108,6 @@ class TWorkspaceMapServer {
   virtual std::unique_ptr<TWorkspaceGeocoding> CreateGeocoding() = 0;
   // The choice dialog serves this workspace's geocoding from now on.
   virtual void ServeGeocoding(TWorkspaceGeocoding* Geocoding) = 0;
+  // The map symbol pictures; symbol n + 1 marks the stations of calendar column n.
+  virtual QList<QImage> MapSymbols() const = 0;
 };

@@ -68,6 +68,21 @@ class TRoutingBridge : public TWorkspaceRouting {
   void SetStationsOptimizedValidDays(const QString& ValidDays) override {
     FRouting.StationsOptimizedValidDays = ValidDays;
   }
+  bool CalculateRoute(int OptimizeMode, bool DrawRoute, quint8 FProfilMode,
+                      quint8 TimeFactor) override {
+    return FRouting.CalculateRoute(OptimizeMode, DrawRoute, FProfilMode, TimeFactor);
+  }
+  int RouteDuration() const override { return FRouting.RoutingResults[0].Duration; }
+  void ResetRouteResult() override { FRouting.RoutingResults[0] = TRoutingResult{}; }
+  QString GetRoutingResults(int RouteNr) const override {
+    return FRouting.GetRoutingResults(RouteNr);
+  }
+  void SetAfterCalculatedProc(std::function<void()> Proc) override {
+    FRouting.AfterCalculatedProc = std::move(Proc);
+  }
+  void SetAfterStationsOptimizedExtProc(std::function<void()> Proc) override {
+    FRouting.AfterStationsOptimizedExtProc = std::move(Proc);
+  }
 
  private:
   TRouting& FRouting;
@@ -120,6 +135,21 @@ void TMapViewBridge::DeleteStationsFromMapView(bool Visible, bool MarkOnly, bool
 void TMapViewBridge::SetMapRect(const QStringList& Rect) { FView->SetMapRect(Rect); }
 void TMapViewBridge::SetStationsInMap(int Shape, qint64 Color, const QString& Titles) {
   FView->SetStationsInMap(Shape, static_cast<int>(Color), Titles);
+}
+int TMapViewBridge::SetStationInMap(TStation* AStation, int Shape, qint64 Color,
+                                    const QString& StationTitle) {
+  return FView->SetStationInMap(AStation, Shape, static_cast<int>(Color), StationTitle);
+}
+void TMapViewBridge::SetMapRectToStations() {
+  if (FView->StationList) FView->SetMapRect(*FView->StationList);
+}
+bool TMapViewBridge::UpdateMEObject(int ID, int X, int Y, const QString& AText,
+                                    const QString& ATitle, int Shape, qint64 Color) {
+  return FView->UpdateMEObject(ID, X, Y, AText, ATitle, Shape, static_cast<int>(Color));
+}
+bool TMapViewBridge::DeleteMEObject(int ID) { return FView->DeleteMEObject(ID); }
+bool TMapViewBridge::SelectStation(int AId, int SelectMode) {
+  return FView->SelectStation(AId, SelectMode);
 }
 void TMapViewBridge::RefreshMap() { FView->RefreshMap(); }
 void TMapViewBridge::SetStationInfo() { FView->SetStationInfo(); }

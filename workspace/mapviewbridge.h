@@ -31,6 +31,13 @@ class TMapViewBridge : public TWorkspaceMapView {
   void DeleteStationsFromMapView(bool Visible, bool MarkOnly, bool OptAssist) override;
   void SetMapRect(const QStringList& Rect) override;
   void SetStationsInMap(int Shape, qint64 Color, const QString& Titles) override;
+  int SetStationInMap(TStation* AStation, int Shape, qint64 Color,
+                      const QString& StationTitle) override;
+  void SetMapRectToStations() override;
+  bool UpdateMEObject(int ID, int X, int Y, const QString& AText, const QString& ATitle, int Shape,
+                      qint64 Color) override;
+  bool DeleteMEObject(int ID) override;
+  bool SelectStation(int AId, int SelectMode) override;
   void RefreshMap() override;
   void SetStationInfo() override;
   void CreateMapEditor(const QString& LName) override;
@@ -52,6 +59,7 @@ class TMapAdapterServer : public TWorkspaceMapServer {
   std::unique_ptr<TWorkspaceMapView> CreateMapView(QWidget* Host, const QString& MapPath) override;
   std::unique_ptr<TWorkspaceGeocoding> CreateGeocoding() override;
   void ServeGeocoding(TWorkspaceGeocoding* Geocoding) override;
+  QList<QImage> MapSymbols() const override { return FServer.MapSymbols; }
   // The shared choice dialog; none when the map server failed.
   TUserRequestForm* UserRequestForm() const { return FUserRequestForm.get(); }
 

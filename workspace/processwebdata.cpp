@@ -9,6 +9,7 @@
 #include "widgets/planner.h"
 #include "widgets/plannerwaitlist.h"
 #include "workspace/addresscheck.h"
+#include "workspace/calendarrules.h"
 #include "workspace/webdocument.h"
 #include "workspace/zeproutingform.h"
 
@@ -57,10 +58,7 @@ void TZEPRoutingForm::ProcessWebData() {
   } else if (Workflow == 24) {
     ProcessGpsTrack();
   } else if (Workflow == 50) {
-    if (ProcessCalendarData)
-      ProcessCalendarData(*this);
-    else
-      StatusPanel1->setText(QString::fromUtf8("Die Personaleinsatzplanung ist nicht verfügbar."));
+    ProcessCalendarData();
   }
   CommonEnd();
 }
@@ -203,6 +201,53 @@ void TZEPRoutingForm::ProcessGpsTrack() {
   MapView->SetStationsInMap(PinShape, DefaultPinColour, QString());
   if (Routing) Routing->RoadMatching();
   ShowCalendar(false, true);
+}
+
+void TZEPRoutingForm::ProcessCalendarData() {
+  TStationList& Stations = *MapServerData->StationList;
+  MapView->AfterSelectionChangedProc = [this] { SelectItemsFromMap(); };
+  Planner1->unsetCursor();
+  ShowCalendar(true, false);
+  CalendarNotes.clear();
+  StatusPanel1->setToolTip(QString());
+  for (int QNr : {1, 2, 3, 5}) {
+    MapServerData->SetQueryData(QNr);
+    ReadCalendarQuery(QNr);
+  }
+  Stations.ClearStart();
+  Stations.ClearFinish();
+  MapServerData->TRouteNr = 0;
+  MapView->DeleteAllStations();
+  if (Routing) Routing->DeleteRoute();
+  const bool WaitList = !PlannerWaitList1->isHidden();
+  SyncCalendarQuery(4, 1, calendar::FirstKalDate(PEPDate));
+  if (WaitList) SyncCalendarQuery(6, 99, TDateTime(0));
+  Stations.Clear();
+  MapServerData->SetQueryData(4);
+  ReadCalendarQuery(4);
+  if (WaitList) {
+    MapServerData->SetQueryData(6);
+    ReadCalendarQuery(6);
+  }
+  ShowCalendarNotes();
+  if (CheckBox[6]->isChecked()) {
+    MapServerData->RouteNr = 0;
+    CalculateDayRoute(0);
+  } else {
+    ShowCalendarRoutes();
+    MapView->SetStationInfo();
+  }
+}
+
+void TZEPRoutingForm::SyncCalendarQuery(int QNr, int ReiheClass, TDateTime FirstKalDate) {
+  MapServerData->SetQueryData(QNr);
+  MapServerData->QueryDataToStationList(0);
+  if (!MapServerData->StationList->IsEmpty()) {
+    TWaitCursor Wait;
+    Geocoding->SetGeocodingUserRequest(true);
+    Geocoding->GeocodingStations(false);
+  }
+  MapServerData->SyncRouteTable(true, ReiheClass, FirstKalDate);
 }
 
 void TZEPRoutingForm::RunAddressCheck() {

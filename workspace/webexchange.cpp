@@ -97,11 +97,26 @@ void TZEPRoutingForm::FinishPage(int Browser) {
   if (AfterPageHandled) AfterPageHandled(Browser);
 }
 
-void TZEPRoutingForm::WebBrowser2DocumentComplete(bool) {
+// An error answer of the web application to a posting still loads a page; it is noted here so
+// that the posting is not taken for a success.
+void TZEPRoutingForm::WebBrowser2LoadingChanged(const QWebEngineLoadingInfo& Info) {
+  if (Info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    FPostingFailed = false;
+    return;
+  }
+  FPostingFailed = Info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
+                   (Info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                    Info.errorCode() >= 400);
+}
+
+void TZEPRoutingForm::WebBrowser2DocumentComplete(bool Ok) {
+  FPostingPageLoading = false;
   const quint8 Mode = SubmitMode;
   SubmitMode = 0;
+  if (Mode == 0 && FWhenPostingPageReady) std::exchange(FWhenPostingPageReady, {})();
   switch (Mode) {
     case 2:
+      AfterTerminChangesPosted(Ok && !FPostingFailed);
       RequestCalendarData(AdditionalWeekDays);
       break;
     case 3:
@@ -118,18 +133,18 @@ void TZEPRoutingForm::WebBrowser2DocumentComplete(bool) {
 
 void TZEPRoutingForm::SubmitPostingForm(const QString& FormName, const QString& Letter,
                                         const QMap<QString, QString>& Values, quint8 Mode,
-                                        std::function<void(bool FormFound)> Done) {
+                                        std::function<void(bool FormFound, bool Sent)> Done) {
   const TDomRef Form = TDomRef::ElementByName(FormName, 0);
   FDocument2->ReadFormElements(Form, [this, Form, Letter, Values, Mode, Done = std::move(Done)](
                                          const std::optional<QList<TDomElement>>& Elements) {
     if (!Elements) {
-      if (Done) Done(false);
+      if (Done) Done(false, false);
       return;
     }
     TPostingFormFill Fill = FillPostingForm(Form, *Elements, Letter, Values);
     if (Fill.Submit) SubmitMode = Mode;
     FDocument2->Run(Fill.Batch);
-    if (Done) Done(true);
+    if (Done) Done(true, Fill.Submit);
   });
 }
 
@@ -137,7 +152,7 @@ void TZEPRoutingForm::PostGeocodingResults() {
   QStringList Lines = Geocoding->GeocodingList();
   QString Text;
   for (const QString& Line : Lines) Text += Line + QStringLiteral("\r\n");
-  SubmitPostingForm("Form3", "G", {{"__3", Text}}, 4, [this](bool FormFound) {
+  SubmitPostingForm("Form3", "G", {{"__3", Text}}, 4, [this](bool FormFound, bool) {
     if (FormFound) Geocoding->ClearGeocodingList();
   });
 }

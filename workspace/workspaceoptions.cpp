@@ -5,9 +5,11 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
+#include "planning/mapserverdata.h"
 #include "store/mapserverdb.h"
 #include "widgets/planner.h"
 #include "widgets/plannerwaitlist.h"
+#include "workspace/calendarrules.h"
 #include "workspace/workspacehost.h"
 #include "workspace/zeproutingform.h"
 
@@ -50,6 +52,7 @@ void TZEPRoutingForm::AttachHandlers() {
   for (int Number : {8, 9, 10, 11, 19, 20})
     connect(SpeedButton[Number], &QToolButton::clicked, this,
             [this, Number] { SpeedButton8Click(Number); });
+  AttachCalendarHandlers();
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   connect(WebBrowser1, &QWebEngineView::loadProgress, this,
           [this](int Percent) { WebBrowser1ProgressChange(Percent); });
@@ -57,24 +60,52 @@ void TZEPRoutingForm::AttachHandlers() {
           [this](const QWebEngineLoadingInfo& Info) { WebBrowser1LoadingChanged(Info); });
   connect(WebBrowser1, &QWebEngineView::loadFinished, this,
           [this] { WebBrowser1DocumentComplete(); });
+  connect(WebBrowser2->page(), &QWebEnginePage::loadingChanged, this,
+          [this](const QWebEngineLoadingInfo& Info) { WebBrowser2LoadingChanged(Info); });
+  connect(WebBrowser2, &QWebEngineView::loadStarted, this, [this] { FPostingPageLoading = true; });
   connect(WebBrowser2, &QWebEngineView::loadFinished, this,
           [this](bool Ok) { WebBrowser2DocumentComplete(Ok); });
 }
 
+// The calendar options act on the calendar only while it is shown; elsewhere they are only
+// stored, so that an order list on the map is never replaced by calendar stations.
 void TZEPRoutingForm::CheckBox1Click(int Number) {
   QCheckBox* Box = CheckBox[Number];
-  if (Number == 5) {
-    PlannerWaitList1->setVisible(Box->isChecked());
-  } else if (TMapServerDB* Store = Host.MapServerDB()) {
-    Store->SetROData(CheckBoxClass[Number], 1, Box->isChecked() ? QStringLiteral("X") : QString());
+  const bool On = Box->isChecked();
+  if (Number != 5)
+    if (TMapServerDB* Store = Host.MapServerDB())
+      Store->SetROData(CheckBoxClass[Number], 1, On ? QStringLiteral("X") : QString());
+  const bool Calendar = !CalendarPanel->isHidden();
+  if (Number == 1) {
+    ApplyColumnTimeAxes(On);
+    if (Calendar) ShowCalendarRoutes();
+  } else if (Number == 2 && Calendar) {
+    LoadRouteStations(false);
+  } else if (Number == 5) {
+    PlannerWaitList1->setVisible(On);
+    if (On && Calendar) ApplyDisplayOption();
+  } else if (Number == 6) {
+    if (!On) Planner1->Footer().Visible = false;
+    if (On && Calendar) {
+      MapServerData->RouteNr = 0;
+      CalculateDayRoute(0);
+    }
   }
-  Planner1->setFocus();
+  Planner1->GridControl()->setFocus();
 }
 
 void TZEPRoutingForm::RadioGroup1Click(QButtonGroup* Group) {
-  if (Group != RadioGroup1Items) return;
-  if (TMapServerDB* Store = Host.MapServerDB())
-    Store->SetROData(TimeGridClass, 1, QString::number(RadioGroup1Items->checkedId()));
+  if (Group == RadioGroup1Items) {
+    if (TMapServerDB* Store = Host.MapServerDB())
+      Store->SetROData(TimeGridClass, 1, QString::number(RadioGroup1Items->checkedId()));
+    SetCellLength(RadioGroup1Items->checkedButton()->text().section(' ', 0, 0).toInt());
+    CalendarOptionChanged();
+  } else if (Group == RadioGroup2Items) {
+    Planner1->SetLayer(calendar::StatusFilterLayer(RadioGroup2Items->checkedId()));
+    CalendarOptionChanged();
+  } else if (!CalendarPanel->isHidden()) {
+    ApplyDisplayOption();
+  }
 }
 
 void TZEPRoutingForm::SpeedButton1Click(int Number) {

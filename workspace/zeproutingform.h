@@ -25,7 +25,9 @@ class QWebEngineView;
 class TMapServerData;
 class TPlanner;
 class TPlannerDatePicker;
+class TPlannerItem;
 class TPlannerWaitList;
+class TStation;
 class TProgressPanel;
 class TWebDocument;
 class TWorkspaceHost;
@@ -67,10 +69,11 @@ class TZEPRoutingForm : public QWidget {
   void LoadPostingPage();
   void PostGeocodingResults();
   // Fills the posting page's form FormName (its "__1" must hold Letter) with Values by element
-  // name and submits it under Mode; Done tells whether the page had that form.
+  // name and submits it under Mode; Done tells whether the page had that form and whether it
+  // was sent (its "__1" held the letter).
   void SubmitPostingForm(const QString& FormName, const QString& Letter,
                          const QMap<QString, QString>& Values, quint8 Mode,
-                         std::function<void(bool FormFound)> Done = {});
+                         std::function<void(bool FormFound, bool Sent)> Done = {});
   void SubmitSelection(std::function<void(const QString& Condition)> Done = {});
   void AfterMapSelection();
   void RequestCalendarData(int AdditionalDays);
@@ -81,11 +84,57 @@ class TZEPRoutingForm : public QWidget {
   // ---- Window events ----
   void FormActivate();
 
-  // Hooks the planning run and the calendar fill; unset, those tasks only run the common
-  // steps and say so in the status bar.
+  // ---- Calendar (calendarview.cpp) ----
+  // Reads query QNr (1 … 6) of the hub's block into the calendar.
+  void ReadCalendarQuery(int QNr);
+  void CheckItemWarnings(TPlannerItem* Item, int Flags);
+  TPlannerItem* FindItem(int ID) const;
+  int WeekdayIndex(TDateTime Date) const;
+  bool IsInView(const QString& ADeviceId, TDateTime Date) const;
+  // Column of the technician with that id in day mode; -1 when there is none.
+  int TechnicianColumn(const QString& ADeviceId) const;
+  void SearchEntries();
+  void ComboBox1Change(QComboBox* Sender);
+  void MonthCalendar1DaySelect(TDateTime ADate);
+  void Planner1PlannerNext();
+  void Planner1PlannerPrev();
+
+  // ---- Calendar columns, map and utilisation (calendarcolumns.cpp) ----
+  void ShowCalendarRoutes();
+  void LoadRouteStations(bool PinTimes);
+  void CalculateDayRoute(quint8 Mode);
+  void ShowUtilisation();
+  // Re-optimises the day route of column ARouteNr − 1. Until the day-route runs exist it
+  // refreshes that column's utilisation.
+  void OptimizeDayRoute(int ARouteNr);
+  void Planner1HeaderClick(int SectionIndex);
+  QString Planner1FooterHint(int SectionIndex) const;
+
+  // ---- Appointment editing (appointmentediting.cpp) ----
+  void RecordTerminChange(TPlannerItem* Item, int Column, TDateTime When);
+  void ApplyItemPosition(TPlannerItem* Item, bool Reoptimize);
+  void MoveToClipboard();
+  void CutAppointments();
+  void PasteAppointments();
+  void DiscardPlanning();
+  void ClearItemSelection();
+  void SelectItemsFromMap();
+  void UpdateStationMarker(TStation* Station, const QString& Text, int Shape, qint64 Color);
+  // Terminänderungen speichern (15) or verwerfen (16).
+  void SpeedButton15Click(int Number);
+  void Planner1ItemSelect(TPlannerItem* Item);
+  void Planner1ItemUnSelect(TPlannerItem* Item);
+  void Planner1ItemRightClick(TPlannerItem* Item);
+  void Planner1ItemMove(TPlannerItem* Item, int FromPos, int ToPos);
+  void Planner1ItemSize(TPlannerItem* Item);
+  bool Planner1DragOver(QObject* Source, int X, int Y) const;
+  void Planner1DragDrop(QObject* Source, int X, int Y);
+  void Planner1PlannerMouseDown(Qt::MouseButton Button, int X, int Y);
+  void PlannerWaitList1ItemSelect();
+
+  // Hook of the planning run; unset, workflows 2 and 4 only run the common steps and say so
+  // in the status bar.
   std::function<void(TZEPRoutingForm&)> ProcessPeriodOptimization;  // workflows 2 and 4
-  std::function<void(TZEPRoutingForm&)> ProcessCalendarData;        // workflow 50
-  std::function<void(TZEPRoutingForm&, int Step)> RunDeferredStep;  // steps 1 … 4
   // Answers an error message box of a workflow; a test sets it to answer without a dialog.
   std::function<void(const QString& Text)> ShowErrorBox;
   // Called when a page of WebBrowser1 or WebBrowser2 has been handled completely.
@@ -126,6 +175,7 @@ class TZEPRoutingForm : public QWidget {
   void WebBrowser1DocumentComplete();
   void WebBrowser1LoadingChanged(const QWebEngineLoadingInfo& Info);
   void WebBrowser2DocumentComplete(bool Ok);
+  void WebBrowser2LoadingChanged(const QWebEngineLoadingInfo& Info);
 
   // Web exchange parts.
   void ReadCompletedPage(const QString& Body);
@@ -150,6 +200,51 @@ class TZEPRoutingForm : public QWidget {
   QString QueryText(int QNr);
   void RunAddressCheck();
   void PutStationsOnMap(qint64 Color, const QString& Titles);
+  void ProcessCalendarData();
+  void SyncCalendarQuery(int QNr, int ReiheClass, TDateTime FirstKalDate);
+
+  // Calendar parts.
+  void SetUpCalendar();
+  void InitTimeAxis();
+  void ApplyColumnTimeAxes(bool On);
+  void AttachCalendarHandlers();
+  void ReadProjects();
+  void ReadTechnicians();
+  void ReadDateAndHeader();
+  void ReadAppointments();
+  void ReadAbsences();
+  void ReadWaitList();
+  TPlannerItem* AddOrderItem(const QStringList& Fields);
+  void AddAppointmentItems(const QStringList& Fields);
+  void AddWaitListItem(const QStringList& Fields);
+  void ReplayTerminChange(const QString& Line);
+  void SkipCalendarRow(const QString& Reason);
+  void ShowCalendarNotes();
+  int OrderItemColumn(const QString& ADeviceId, TDateTime Start) const;
+  void ApplyDisplayOption();
+  void SetCellLength(int Minutes);
+  void CalendarOptionChanged();
+  QString ItemHint(const TPlannerItem* Item) const;
+
+  // Calendar column parts.
+  void WriteColumnRoutes();
+  void SetHeaderImages();
+  void SetColumnColors(int Column);
+  void MarkWeekConflicts();
+  void PutCalendarMarkers();
+  bool PassesStatusFilter(const TPlannerItem* Item) const;
+  void RetimeItem(TPlannerItem* Item, TStation* Station);
+  void PinStationTimes(TStation* Station, TStation* Previous, bool& Lunch);
+  double ColumnWorkDays(int Column);
+  void FinishUtilisationColumn();
+
+  // Editing parts.
+  void RefreshUtilisation(int ARouteNr);
+  void WriteTerminChangeRow(int Number, const QString& Arrival, int Route);
+  void EnableChangeButtons(bool Value);
+  void FillItemMenu(TPlannerItem* Item);
+  void FillGridMenu();
+  void AfterTerminChangesPosted(bool Ok);
   void RenameListEntry();
   int ListEntryIndex() const;
 
@@ -173,7 +268,12 @@ class TZEPRoutingForm : public QWidget {
   std::unique_ptr<QMenu> PopupMenu;
   QStringList PFooterInfo;
   QString FormId;
-  QString Caption;  // the window title as the web application named it
+  QString Caption;                // the window title as the web application named it
+  TPlannerItem* PItem = nullptr;  // the current calendar item
+  // Rows of the last calendar page that could not be shown, as German reasons.
+  QStringList CalendarNotes;
+  // Answers an information box (a posting that failed); a test sets it to answer without one.
+  std::function<void(const QString& Text)> ShowInfoBox;
 
   // ---- Controls (object names as the controls are known) ----
   QWidget* BrowserPanel = nullptr;
@@ -220,4 +320,10 @@ class TZEPRoutingForm : public QWidget {
   TWebDocument* FDocument1 = nullptr;
   TWebDocument* FDocument2 = nullptr;
   bool FDestroying = false;
+  // Changes sent through the posting form and not yet confirmed by the web application.
+  QStringList FPostedTerminChanges;
+  bool FPostingFailed = false;
+  bool FPostingPageLoading = false;
+  std::function<void()> FWhenPostingPageReady;
+  std::unique_ptr<QMenu> FGridMenu;
 };

@@ -3,6 +3,7 @@
 // A map server for tests that records what the workspace asks of its map view, geocoding and
 // routing, and answers with fixed selections and geocoding notes.
 #include <QStringList>
+#include <QTimer>
 
 #include "planning/mapserverdata.h"
 #include "workspace/mapservices.h"
@@ -15,7 +16,18 @@ struct TMapCalls {
   int RoutingErrorNr = 0;
   int ServerErrorNr = 0;
   bool ThrowOnCreate = false;
+  int DrivingDuration = 0;  // tens of seconds a calculated route drives
+  bool RouteFails = false;  // a calculation that never answers
+  int NextMarker = 100;
 };
+
+// The recorded calls that start with Prefix.
+inline QStringList CallsStartingWith(const TMapCalls& Calls, const QString& Prefix) {
+  QStringList Found;
+  for (const QString& Call : Calls.Log)
+    if (Call.startsWith(Prefix)) Found << Call;
+  return Found;
+}
 
 class TFakeGeocoding : public TWorkspaceGeocoding {
  public:
@@ -57,9 +69,36 @@ class TFakeRouting : public TWorkspaceRouting {
     return true;
   }
   void SetStationsOptimizedValidDays(const QString&) override {}
+  // Answers later through the event loop, like the route lister.
+  bool CalculateRoute(int OptimizeMode, bool DrawRoute, quint8 Profil, quint8 Factor) override {
+    FCalls.Log << QStringLiteral("CalculateRoute(%1,%2,%3,%4)")
+                      .arg(OptimizeMode)
+                      .arg(DrawRoute)
+                      .arg(Profil)
+                      .arg(Factor);
+    if (FCalls.RouteFails) return false;
+    QTimer::singleShot(0, [this] {
+      FDuration = FCalls.DrivingDuration;
+      if (FAfterCalculated) FAfterCalculated();
+    });
+    return true;
+  }
+  int RouteDuration() const override { return FDuration; }
+  void ResetRouteResult() override { FDuration = 0; }
+  QString GetRoutingResults(int) const override {
+    return QStringLiteral("Fahrdauer: %1 s").arg(FDuration * 10);
+  }
+  void SetAfterCalculatedProc(std::function<void()> Proc) override {
+    FAfterCalculated = std::move(Proc);
+  }
+  void SetAfterStationsOptimizedExtProc(std::function<void()> Proc) override {
+    FCalls.Log << QStringLiteral("AfterStationsOptimizedExtProc(%1)").arg(bool(Proc));
+  }
 
  private:
   TMapCalls& FCalls;
+  int FDuration = 0;
+  std::function<void()> FAfterCalculated;
 };
 
 class TFakeMapView : public TWorkspaceMapView {
@@ -99,6 +138,29 @@ class TFakeMapView : public TWorkspaceMapView {
                       .arg(Titles)
                       .arg(FData->StationList->Count());
   }
+  int SetStationInMap(TStation* Station, int Shape, qint64 Color, const QString& Title) override {
+    FCalls.Log << QStringLiteral("SetStationInMap(%1,%2,%3,%4)")
+                      .arg(Station->Field(0))
+                      .arg(Shape)
+                      .arg(Color)
+                      .arg(Title);
+    return ++FCalls.NextMarker;
+  }
+  void SetMapRectToStations() override { FCalls.Log << "SetMapRectToStations"; }
+  bool UpdateMEObject(int ID, int, int, const QString& Text, const QString&, int Shape,
+                      qint64 Color) override {
+    FCalls.Log
+        << QStringLiteral("UpdateMEObject(%1,%2,%3,%4)").arg(ID).arg(Text).arg(Shape).arg(Color);
+    return true;
+  }
+  bool DeleteMEObject(int ID) override {
+    FCalls.Log << QStringLiteral("DeleteMEObject(%1)").arg(ID);
+    return true;
+  }
+  bool SelectStation(int AId, int Mode) override {
+    FCalls.Log << QStringLiteral("SelectStation(%1,%2)").arg(AId).arg(Mode);
+    return true;
+  }
   void RefreshMap() override { FCalls.Log << "RefreshMap"; }
   void SetStationInfo() override { FCalls.Log << "SetStationInfo"; }
   void CreateMapEditor(const QString& Name) override { Record("CreateMapEditor", Name); }
@@ -125,6 +187,15 @@ class TFakeMapServer : public TWorkspaceMapServer {
     return std::make_unique<TFakeGeocoding>(FCalls);
   }
   void ServeGeocoding(TWorkspaceGeocoding* Geocoding) override { Served = Geocoding; }
+  QList<QImage> MapSymbols() const override {
+    QList<QImage> Symbols;
+    for (int Index = 0; Index < 32; ++Index) {
+      QImage Symbol(12, 12, QImage::Format_RGB32);
+      Symbol.fill(QColor::fromHsv(Index * 11 % 360, 200, 220));
+      Symbols << Symbol;
+    }
+    return Symbols;
+  }
   TWorkspaceGeocoding* Served = nullptr;
 
  private:

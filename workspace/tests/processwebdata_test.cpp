@@ -38,12 +38,7 @@ class Dispatcher : public ::testing::Test {
     Form->MapServerData->ReadMapServerData(Block(Workflow, Rows));
     Form->ProcessWebData();
   }
-  QStringList Calls(const QString& Prefix) const {
-    QStringList Found;
-    for (const QString& Call : Host.Calls.Log)
-      if (Call.startsWith(Prefix)) Found << Call;
-    return Found;
-  }
+  QStringList Calls(const QString& Prefix) const { return CallsStartingWith(Host.Calls, Prefix); }
   TTestHost Host;
   TZEPRoutingFormRegister* Form = nullptr;
 };
@@ -148,27 +143,25 @@ TEST_F(Dispatcher, GpsTrackIsMatchedToRoadsOnTheMapPage) {
   EXPECT_EQ(Form->PageControl1->currentIndex(), 1);
 }
 
-TEST_F(Dispatcher, UnknownWorkflowsAndMissingHooksRunOnlyTheCommonSteps) {
-  for (int Workflow : {8, 2, 50}) {
+TEST_F(Dispatcher, UnknownWorkflowsAndAMissingPlanningRunRunOnlyTheCommonSteps) {
+  for (int Workflow : {8, 2}) {
     Host.Calls.Log.clear();
     Dispatch(Workflow, {"Q1R1=" + Order(5, "Weg 5")});
     EXPECT_TRUE(Calls("DeleteAllStations").isEmpty()) << Workflow;
     EXPECT_TRUE(Calls("SetStationsInMap").isEmpty()) << Workflow;
     EXPECT_EQ(Calls("SetMapTitle"), QStringList{"SetMapTitle()"}) << Workflow;
   }
-  EXPECT_TRUE(Form->StatusText(1).contains("Personaleinsatzplanung"));
+  EXPECT_TRUE(Form->StatusText(1).contains("Routenoptimierung"));
 }
 
-TEST_F(Dispatcher, HooksReceivePlanningAndCalendarPages) {
+TEST_F(Dispatcher, TheHookReceivesPlanningPages) {
   QList<int> Seen;
   Form->ProcessPeriodOptimization = [&](TZEPRoutingForm& F) {
     Seen << F.MapServerData->WorkflowId;
   };
-  Form->ProcessCalendarData = [&](TZEPRoutingForm& F) { Seen << F.MapServerData->WorkflowId; };
   Dispatch(2, {});
   Dispatch(4, {});
-  Dispatch(50, {});
-  EXPECT_EQ(Seen, (QList<int>{2, 4, 50}));
+  EXPECT_EQ(Seen, (QList<int>{2, 4}));
 }
 
 TEST_F(Dispatcher, SelectionShowsTheButtonsOfItsWorkflowAndSumsStayTimes) {

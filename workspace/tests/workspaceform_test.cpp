@@ -119,22 +119,24 @@ TEST_F(WorkspaceForm, BrowserButtonsFollowTheWorkflow) {
   }
 }
 
+// Step 4 brings the header-chosen column back; step 3 would move RouteNr on instead.
 TEST_F(WorkspaceForm, OnlyTheLastScheduledStepRunsAndZeroCancels) {
   auto* Form = Open();
-  QList<int> Steps;
-  Form->RunDeferredStep = [&](TZEPRoutingForm&, int Step) { Steps << Step; };
-  Form->ScheduleStep(2);
+  TMapServerData& Data = *Form->MapServerData;
+  Data.TRouteNr = 2;
+  Data.RouteNr = 7;
   Form->ScheduleStep(3);
-  EXPECT_TRUE(WaitFor([&] { return !Steps.isEmpty(); }));
-  EXPECT_EQ(Steps, QList<int>{3});
-  Form->ScheduleStep(1);
+  Form->ScheduleStep(4);
+  EXPECT_TRUE(WaitFor([&] { return !Form->Timer1->isActive(); }));
+  EXPECT_EQ(Data.RouteNr, 2);
+  Data.RouteNr = 7;
+  Form->ScheduleStep(4);
   Form->ScheduleStep(0);
   EXPECT_FALSE(Form->Timer1->isActive());
   Form->WaitAfterOptimizing = 5;
   Form->ScheduleStep(4);
   EXPECT_EQ(Form->Timer1->interval(), 9);
-  EXPECT_TRUE(WaitFor([&] { return Steps.size() == 2; }));
-  EXPECT_EQ(Steps.last(), 4);
+  EXPECT_TRUE(WaitFor([&] { return Data.RouteNr == 2; }));
 }
 
 TEST_F(WorkspaceForm, ClosingRemovesExactlyItsOwnEntry) {
