@@ -37,12 +37,6 @@ constexpr int kMaxHeaderSymbols = 28;
 const QColor ChosenActive(0xFF, 0xFF, 0xCC);
 const QColor ChosenNonActive(0xFF, 0xFF, 0x99);
 
-int NumberOr(const QString& Text, int Default) {
-  bool Ok = false;
-  const int Value = Text.trimmed().toInt(&Ok);
-  return Ok ? Value : Default;
-}
-
 // "hh:nn" of an arrival "dd.mm.yyyy hh:nn", as a day fraction.
 std::optional<double> ArrivalTimeOfDay(const QString& Arrival) {
   TDateTime Time;
@@ -200,10 +194,10 @@ void TZEPRoutingForm::LoadRouteStations(bool PinTimes) {
 
 void TZEPRoutingForm::RetimeItem(TPlannerItem* Item, TStation* Station) {
   if (CheckBox[2]->isChecked() && (Item->Layer() & (PlannedLayer | LoadedLayer))) {
-    Item->SetItemStartTime(
-        TDateTime(NumberOr(Station->Field(kWindowStart), calendar::DefaultWindowStart) / 86400.0));
-    Item->SetItemEndTime(
-        TDateTime(NumberOr(Station->Field(kWindowEnd), calendar::DefaultWindowEnd) / 86400.0));
+    Item->SetItemStartTime(TDateTime(
+        calendar::NumberOr(Station->Field(kWindowStart), calendar::DefaultWindowStart) / 86400.0));
+    Item->SetItemEndTime(TDateTime(
+        calendar::NumberOr(Station->Field(kWindowEnd), calendar::DefaultWindowEnd) / 86400.0));
     return;
   }
   const double Start =
@@ -223,7 +217,7 @@ void TZEPRoutingForm::PinStationTimes(TStation* Station, TStation* Previous, boo
   Station->SetField(kWindowEnd, QString::number(Seconds + 300));
   if (Lunch && Previous && MapServerData->StationList->Count() > 1 && Seconds > 43200) {
     Previous->SetField(kStayField,
-                       QString::number(NumberOr(Previous->Field(kStayField), 0) + 3600));
+                       QString::number(calendar::NumberOr(Previous->Field(kStayField), 0) + 3600));
     Lunch = false;
   }
 }
@@ -318,8 +312,8 @@ double TZEPRoutingForm::ColumnWorkDays(int Column) {
     if (Item->Layer() & (PlannedLayer | LoadedLayer)) {
       QStringList Params;
       MapServerData->GetAuftragParams(Item->ID(), &Params);
-      const int Stay =
-          Params.size() > 4 ? NumberOr(Params.at(4), calendar::DefaultStay) : calendar::DefaultStay;
+      const int Stay = Params.size() > 4 ? calendar::NumberOr(Params.at(4), calendar::DefaultStay)
+                                         : calendar::DefaultStay;
       Days += Stay / 86400.0;
     } else {
       Days += Item->ItemEndTime() - Item->ItemStartTime();

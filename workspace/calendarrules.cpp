@@ -20,9 +20,7 @@ const char* const WarningTexts[WarningBitCount] = {
 const QString BlockTitle = QStringLiteral("Weitere Informationen:");
 
 int ParamNumber(const QStringList& Params, int Line, int Default) {
-  bool Ok = false;
-  const int Value = Params.value(Line).trimmed().toInt(&Ok);
-  return Ok ? Value : Default;
+  return NumberOr(Params.value(Line), Default);
 }
 
 }  // namespace
@@ -167,6 +165,12 @@ QString PostingText(const QStringList& Changes) {
   QString Text;
   for (QString Line : Changes) Text += Line.replace('=', '|') + QStringLiteral("\r\n");
   return Text;
+}
+
+int NumberOr(const QString& Text, int Default) {
+  bool Ok = false;
+  const int Value = Text.trimmed().toInt(&Ok);
+  return Ok ? Value : Default;
 }
 
 std::optional<int> ReadStay(const QString& Text) {

@@ -90,6 +90,9 @@ void RecordChange(QStringList& Changes, const TTerminChange& Change);
 // The text posted through the posting form: every "=" written as "|", one line each.
 QString PostingText(const QStringList& Changes);
 
+// Text as a whole number, Default when it is none.
+int NumberOr(const QString& Text, int Default);
+
 // A stay time as delivered: seconds from 0 to a day; anything else is none.
 std::optional<int> ReadStay(const QString& Text);
 

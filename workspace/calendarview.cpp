@@ -41,12 +41,6 @@ QStringList BrokenLines(const QString& Text) {
   return QString(Text).replace(QString::fromUtf8("¶"), QStringLiteral("\n")).split('\n');
 }
 
-int NumberOr(const QString& Text, int Default) {
-  bool Ok = false;
-  const int Value = Text.trimmed().toInt(&Ok);
-  return Ok ? Value : Default;
-}
-
 double Day(TDateTime Value) { return std::floor(Value.Value()); }
 
 std::unique_ptr<TStringList> StayList(int Stay) {
@@ -281,7 +275,7 @@ void TZEPRoutingForm::ReadTechnicians() {
     WeekMode = true;
     // A week view shows at least its first day and never more columns than the grid can
     // show readably, whatever a page asks for.
-    AdditionalWeekDays = std::clamp(NumberOr(Days, 7), 1, MaxWeekColumns) - 7;
+    AdditionalWeekDays = std::clamp(calendar::NumberOr(Days, 7), 1, MaxWeekColumns) - 7;
     RadioGroup3->setEnabled(true);
   }
   ComboBox2->setCurrentIndex(Chosen);
@@ -401,9 +395,9 @@ int TZEPRoutingForm::OrderItemColumn(const QString& ADeviceId, TDateTime Start) 
 }
 
 TPlannerItem* TZEPRoutingForm::AddOrderItem(const QStringList& Fields) {
-  const auto Look = calendar::OrderLook(NumberOr(Fields.value(kType), 0));
+  const auto Look = calendar::OrderLook(calendar::NumberOr(Fields.value(kType), 0));
   if (!Look) return nullptr;
-  const int Number = NumberOr(Fields.value(kNumber), 0);
+  const int Number = calendar::NumberOr(Fields.value(kNumber), 0);
   TDateTime Start;
   if (Number <= 0) {
     SkipCalendarRow(
@@ -446,7 +440,7 @@ TPlannerItem* TZEPRoutingForm::AddOrderItem(const QStringList& Fields) {
   Item->SetFixedSize(true);
   Item->SetLayer(Look->Layer);
   Item->SetColor(Look->Color);
-  CheckItemWarnings(Item, NumberOr(Fields.value(kFlags), 0));
+  CheckItemWarnings(Item, calendar::NumberOr(Fields.value(kFlags), 0));
   Item->SetTag(Fields.value(kPreselected) == QLatin1String("1") ? 1 : 0);
   MapServerData->SetRouteInDB(Column, QStringLiteral("AuftragId=%1").arg(Number));
   return Item;
@@ -461,7 +455,7 @@ void TZEPRoutingForm::AddAppointmentItems(const QStringList& Fields) {
                         .arg(Fields.value(1), Fields.value(2), Fields.value(3)));
     return;
   }
-  const int Type = NumberOr(Fields.value(4), 4);
+  const int Type = calendar::NumberOr(Fields.value(4), 4);
   const int TechnicianColumnOfDay = TechnicianColumn(Fields.value(5));
   if (!WeekMode && TechnicianColumnOfDay < 0) {
     SkipCalendarRow(QString::fromUtf8("Termin „%1“: Monteur %2 ist nicht in der Ansicht")
@@ -480,7 +474,7 @@ void TZEPRoutingForm::AddAppointmentItems(const QStringList& Fields) {
         WeekMode ? WeekdayIndex(From) : (Day(From) == Day(PEPDate) ? TechnicianColumnOfDay : -1);
     if (Column < 0 || Column >= Planner1->Positions()) continue;
     TPlannerItem* Item = Planner1->Items().Add();
-    const int Number = NumberOr(Fields.value(0), 0);
+    const int Number = calendar::NumberOr(Fields.value(0), 0);
     if (Number < 0) Item->SetID(Number);
     Item->SetItemPos(Column);
     Item->SetItemStartTime(From);
@@ -506,7 +500,7 @@ void TZEPRoutingForm::AddAppointmentItems(const QStringList& Fields) {
 }
 
 void TZEPRoutingForm::AddWaitListItem(const QStringList& Fields) {
-  const int Number = NumberOr(Fields.value(0), 0);
+  const int Number = calendar::NumberOr(Fields.value(0), 0);
   if (Number <= 0) {
     SkipCalendarRow(
         QString::fromUtf8("Warteliste: ungültige Auftragsnummer „%1“").arg(Fields.value(0)));
@@ -587,7 +581,7 @@ void TZEPRoutingForm::CheckItemWarnings(TPlannerItem* Item, int Flags) {
     if (Flags != 0)
       Lines->SetString(kDeliveredFlagsLine, QString::number(Flags));
     else
-      Flags = NumberOr(Lines->Strings(kDeliveredFlagsLine), 0);
+      Flags = calendar::NumberOr(Lines->Strings(kDeliveredFlagsLine), 0);
   }
   QStringList Params;
   MapServerData->GetAuftragParams(Item->ID(), &Params);

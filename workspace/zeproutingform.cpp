@@ -172,6 +172,7 @@ QCheckBox* TZEPRoutingForm::OptionCheckBox(const QString& Name, const QString& C
                                          : static_cast<QWidget*>(GroupBox1));
   Box->setObjectName(Name);
   Box->move(X, Y);
+  Box->adjustSize();
   CheckBox[Name.right(1).toInt()] = Box;
   return Box;
 }
@@ -201,38 +202,38 @@ void TZEPRoutingForm::CreateCalendarOptions() {
   MonthCalendar1 = new TPlannerDatePicker(CalendarOptions);
   MonthCalendar1->setObjectName("MonthCalendar1");
   MonthCalendar1->setGeometry(15, 20, 290, 24);
-  Label2 = BoldLabel(CalendarOptions, "Label2", QString(), 320, 5);
+  Label2 = BoldLabel(CalendarOptions, "Label2", QString(), 410, 5);
   ComboBox1 = new QComboBox(CalendarOptions);
   ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setGeometry(320, 20, 260, 22);
-  Label3 = BoldLabel(CalendarOptions, "Label3", QString(), 320, 50);
+  ComboBox1->setGeometry(410, 20, 270, 22);
+  Label3 = BoldLabel(CalendarOptions, "Label3", QString(), 410, 50);
   ComboBox2 = new QComboBox(CalendarOptions);
   ComboBox2->setObjectName("ComboBox2");
-  ComboBox2->setGeometry(320, 65, 260, 22);
+  ComboBox2->setGeometry(410, 65, 270, 22);
   QStringList Minutes;
   for (int Value : {10, 15, 20, 30, 60, 90}) Minutes << QStringLiteral("%1 min").arg(Value);
   RadioGroup1 = RadioGroup("RadioGroup1", "Zeitraster", Minutes, 3, RadioGroup1Items);
-  RadioGroup1->setGeometry(15, 47, 290, 60);
+  RadioGroup1->setGeometry(15, 47, 380, 60);
   RadioGroup2 = RadioGroup(
       "RadioGroup2", "Auftragsfilterung nach Status",
       {"Alles", "Geplant", "Offen", "Geladen", "Abgeschlossen", QString::fromUtf8("Terminprüfung")},
       3, RadioGroup2Items);
-  RadioGroup2->setGeometry(15, 120, 290, 60);
+  RadioGroup2->setGeometry(15, 120, 380, 60);
   RadioGroup3 = RadioGroup("RadioGroup3", "Anzeige-Optionen",
                            {"Standard", "5 Tage", "2 Wochen", "4 Wochen"}, 2, RadioGroup3Items);
-  RadioGroup3->setGeometry(320, 120, 260, 60);
-  Label4 = BoldLabel(CalendarOptions, "Label4", QString(), 600, 5);
+  RadioGroup3->setGeometry(410, 120, 270, 60);
+  Label4 = BoldLabel(CalendarOptions, "Label4", QString(), 700, 5);
   Edit1 = new QLineEdit(CalendarOptions);
   Edit1->setObjectName("Edit1");
-  Edit1->setGeometry(600, 20, 230, 22);
-  auto* SearchButton = ToolButton(CalendarOptions, "SpeedButton18", 840);
-  SearchButton->move(840, 20);
+  Edit1->setGeometry(700, 20, 300, 22);
+  auto* SearchButton = ToolButton(CalendarOptions, "SpeedButton18", 1010);
+  SearchButton->move(1010, 20);
   SearchButton->setIcon(MagnifierPicture());
   GroupBox1 = new QGroupBox(CalendarOptions);
   GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setGeometry(600, 47, 260, 132);
-  OptionCheckBox("CheckBox1", "Zeitleiste je Spalte", 320, 95);
-  OptionCheckBox("CheckBox2", "Zeitfensterdarstellung", 440, 95);
+  GroupBox1->setGeometry(700, 47, 330, 132);
+  OptionCheckBox("CheckBox1", "Zeitleiste je Spalte", 410, 95);
+  OptionCheckBox("CheckBox2", "Zeitfensterdarstellung", 540, 95);
   OptionCheckBox("CheckBox3", QString::fromUtf8("Mittagspause berücksichtigen"), 10, 20);
   OptionCheckBox("CheckBox4", QString::fromUtf8("Sofortoptimierung neu eingefügter Aufträge"), 10,
                  50);

@@ -19,19 +19,12 @@
 #include "widgets/planner.h"
 #include "widgets/plannerwaitlist.h"
 #include "workspace/mapviewbridge.h"
+#include "workspace/tests/realmaphost.h"
 #include "workspace/tests/testhost.h"
 #include "workspace/tests/webapphost.h"
 #include "workspace/zeproutingformvariants.h"
 
 namespace {
-
-class TRealMapHost : public TTestHost {
- public:
-  TRealMapHost() : Real(CreateMapAdapterServer(ZEP_DEMO_MAP_DIR)) {}
-  TWorkspaceMapServer* MapServer() const override { return Real.get(); }
-  QString MapPath() const override { return ZEP_DEMO_MAP_DIR; }
-  std::unique_ptr<TMapAdapterServer> Real;
-};
 
 // "yyyy-mm-dd hh:nn" as the application stores it, from "dd.mm.yyyy hh:nn".
 QString Stored(const QString& German) {

@@ -91,12 +91,7 @@ class CalendarFixture : public ::testing::Test {
                ? SQLFieldString(Form->MapServerData->Q, 1, 1)
                : "-";
   }
-  QStringList Calls(const QString& Prefix) const {
-    QStringList Found;
-    for (const QString& Call : Host.Calls.Log)
-      if (Call.startsWith(Prefix)) Found << Call;
-    return Found;
-  }
+  QStringList Calls(const QString& Prefix) const { return CallsStartingWith(Host.Calls, Prefix); }
 
   TTestHost Host;
   TZEPRoutingFormRegister* Form = nullptr;

@@ -266,4 +266,20 @@ TEST_F(CalendarView, WaitingListItemsComeOnlyWhenTheListIsShown) {
   EXPECT_EQ(RowValue(30, "Route"), "99");
 }
 
+TEST_F(CalendarView, HintsShowCaptionAndTextOfItemsAndHeaders) {
+  ShowDay({{1, "11", "07.09.2016 08:00"}});
+  QString Hint;
+  Form->Planner1->OnItemHint(Form->Planner1, Item(1), Hint);
+  EXPECT_EQ(Hint, "08:00 - 08:30: ID 1\nKunde 1\nWeg 1");
+  const struct {
+    int Section;
+    QString Hint;
+  } Cases[] = {{0, QString::fromUtf8("Zeilenhöhe mit linker/rechter Maustaste ändern")},
+               {2, "Monteur12 (Vorname)"}};
+  for (const auto& Case : Cases) {
+    Form->Planner1->OnHeaderHint(Form->Planner1, Case.Section, Hint);
+    EXPECT_EQ(Hint, Case.Hint) << Case.Section;
+  }
+}
+
 }  // namespace

@@ -27,6 +27,14 @@ struct TMapCalls {
   int NextMarker = 100;
 };
 
+// The recorded calls that start with Prefix.
+inline QStringList CallsStartingWith(const TMapCalls& Calls, const QString& Prefix) {
+  QStringList Found;
+  for (const QString& Call : Calls.Log)
+    if (Call.startsWith(Prefix)) Found << Call;
+  return Found;
+}
+
 class TFakeGeocoding : public TWorkspaceGeocoding {
  public:
   explicit TFakeGeocoding(TMapCalls& Calls) : FCalls(Calls) {}

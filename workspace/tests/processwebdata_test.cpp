@@ -38,12 +38,7 @@ class Dispatcher : public ::testing::Test {
     Form->MapServerData->ReadMapServerData(Block(Workflow, Rows));
     Form->ProcessWebData();
   }
-  QStringList Calls(const QString& Prefix) const {
-    QStringList Found;
-    for (const QString& Call : Host.Calls.Log)
-      if (Call.startsWith(Prefix)) Found << Call;
-    return Found;
-  }
+  QStringList Calls(const QString& Prefix) const { return CallsStartingWith(Host.Calls, Prefix); }
   TTestHost Host;
   TZEPRoutingFormRegister* Form = nullptr;
 };
