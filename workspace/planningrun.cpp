@@ -177,6 +177,12 @@ void TZEPRoutingForm::RunOptimizingStep() {
   if (Data.RoutingStepClass == DayRouteClass && DayIsOpen && !HasServiceableStation(Data)) {
     // Nothing fits into this day (or only an agreed appointment of a later day is left):
     // the next step looks at the next day instead of optimising a route without orders.
+    // A run with nothing left to plan ends here, with what it planned.
+    if (Data.WorkflowId == 2 && !PeriodWorkLeft()) {
+      SetRunCallbacks(false);
+      ReportRoutes(false, QStringLiteral(">0"));
+      return;
+    }
     Data.FirstOptStep = true;
     ScheduleStep(1);
     return;
@@ -242,10 +248,7 @@ void TZEPRoutingForm::FinishDayRouteStep() {
 void TZEPRoutingForm::FinishPeriodStep() {
   TMapServerData& Data = *MapServerData;
   const bool Failed = Routing->ErrorNr() != 0;
-  const bool WorkLeft =
-      Data.SelectDBDataCount(UnplannedCondition(Data.WorkflowId)) > 0 ||
-      Data.SelectDBDataCount(WaitingAppointmentsCondition(Data.CDate, Data.EDate0)) > 0;
-  if (!Failed && Data.RoutingStepClass > 0 && WorkLeft) {
+  if (!Failed && Data.RoutingStepClass > 0 && PeriodWorkLeft()) {
     ScheduleStep(1);
     return;
   }
@@ -254,6 +257,12 @@ void TZEPRoutingForm::FinishPeriodStep() {
     EndRunWithError(Routing->ErrorNr(), Routing->ErrorMsg());
   else
     ReportRoutes(false, QStringLiteral(">0"));
+}
+
+bool TZEPRoutingForm::PeriodWorkLeft() {
+  TMapServerData& Data = *MapServerData;
+  return Data.SelectDBDataCount(UnplannedCondition(Data.WorkflowId)) > 0 ||
+         Data.SelectDBDataCount(WaitingAppointmentsCondition(Data.CDate, Data.EDate0)) > 0;
 }
 
 void TZEPRoutingForm::RunDeferredPlanningStep(int Step) {
