@@ -280,4 +280,19 @@ TEST_F(PeriodRunEndToEnd, TasksThatCannotBePlannedEndWithAMessage) {
   }
 }
 
+TEST_F(PeriodRunEndToEnd, ClosingTheWorkspaceDuringARunStopsTheOptimiser) {
+  Task.Create(Web, 100);
+  Handled.clear();
+  Form->ShowWarningBox = [](const QString&) {};
+  Form->WebBrowser1->setUrl(QUrl(Web.BaseUrl() + Task.Path(2)));
+  // The page is read and the first optimisation is running on its worker.
+  ASSERT_TRUE(WaitFor([&] { return Handled.contains(1); }, 30000));
+  delete Form;
+  Form = nullptr;
+  // The optimiser's answer and any deferred step find no workspace to call into.
+  WaitFor([] { return false; }, 3000);
+  EXPECT_TRUE(PlannedOrders(Web).isEmpty());
+  EXPECT_TRUE(Web.IsRunning());
+}
+
 }  // namespace
