@@ -17,6 +17,8 @@ constexpr int SubRouteClass = 10000;
 constexpr int DayRouteClass = 100000;
 constexpr int MaxStepStations = 60;
 constexpr int MinAddressStations = 3;
+constexpr int WindowStartField = 21;
+constexpr int WindowEndField = 22;
 // Stands for a failure of the run that the routing adapter has no number for; the result site
 // must not read such a failure as a run without errors.
 constexpr int RunFailedErrorNr = -1;
@@ -58,8 +60,8 @@ bool HasServiceableStation(TMapServerData& Data) {
   for (int Index = 0; Index < Stations.Count(); ++Index) {
     const TStation* Station = Stations.GetStation(Index);
     bool HasStart = false, HasEnd = false;
-    const int Start = Station->Field(21).toInt(&HasStart);
-    const int End = Station->Field(22).toInt(&HasEnd);
+    const int Start = Station->Field(WindowStartField).toInt(&HasStart);
+    const int End = Station->Field(WindowEndField).toInt(&HasEnd);
     if (!HasStart || !HasEnd || Start <= End) return true;
   }
   return false;
