@@ -7,6 +7,7 @@
 
 #include "base/datetimetext.h"
 #include "planning/mapserverdata.h"
+#include "sql/sqlfields.h"
 #include "workspace/zeproutingform.h"
 
 namespace {
@@ -16,6 +17,8 @@ constexpr int SubRouteClass = 10000;
 constexpr int DayRouteClass = 100000;
 constexpr int MaxStepStations = 60;
 constexpr int MinAddressStations = 3;
+constexpr int WindowStartField = 21;
+constexpr int WindowEndField = 22;
 // Stands for a failure of the run that the routing adapter has no number for; the result site
 // must not read such a failure as a run without errors.
 constexpr int RunFailedErrorNr = -1;
@@ -48,6 +51,32 @@ QString WaitingAppointmentsCondition(TDateTime After, TDateTime Until) {
   return QStringLiteral(
              "(Route=-99) and (CDate(MID(ArrivalTime,1,10)) between CDate('%1') and CDate('%2'))")
       .arg(DateToStr(After + 1.0), DateToStr(Until));
+}
+
+// Whether an order of the loaded day can be served at all: one whose window, fitted to the
+// working day, ends before it begins is left out by the optimiser.
+bool HasServiceableStation(TMapServerData& Data) {
+  const TStationList& Stations = *Data.StationList;
+  for (int Index = 0; Index < Stations.Count(); ++Index) {
+    const TStation* Station = Stations.GetStation(Index);
+    bool HasStart = false, HasEnd = false;
+    const int Start = Station->Field(WindowStartField).toInt(&HasStart);
+    const int End = Station->Field(WindowEndField).toInt(&HasEnd);
+    if (!HasStart || !HasEnd || Start <= End) return true;
+  }
+  return false;
+}
+
+// The orders still without a day route, named so that none is left out without a word.
+QString UnplannedOrdersText(TMapServerData& Data) {
+  if (!Data.SelectDBData(QStringLiteral("AuftragId"), UnplannedCondition(Data.WorkflowId),
+                         QStringLiteral("AuftragId")))
+    return {};
+  QStringList Numbers;
+  for (int Row = 1; Row <= SQLRecordCount(Data.Q); ++Row) Numbers << SQLFieldString(Data.Q, Row, 1);
+  if (Numbers.isEmpty()) return {};
+  return QString::fromUtf8("\n\nNicht eingeplante Aufträge: %1")
+      .arg(Numbers.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -137,7 +166,7 @@ void TZEPRoutingForm::RunOptimizingStep() {
 
   if (Data.RoutingStepClass == DayRouteClass && Data.CDate > Data.EDate0) {
     SetRunCallbacks(false);
-    WarningBox(QString::fromUtf8(PeriodTooShortText));
+    WarningBox(QString::fromUtf8(PeriodTooShortText) + UnplannedOrdersText(Data));
     Data.SetRouteInDB(-1, Data.Filter);
     if (Routing->ErrorNr() == 0)
       ReportRoutes(false, QStringLiteral(">0"));
@@ -147,9 +176,15 @@ void TZEPRoutingForm::RunOptimizingStep() {
   }
 
   const bool DayIsOpen = Data.CDate > Now() - 1.0 && Data.CDate <= Data.EDate0;
-  if (Data.RoutingStepClass == DayRouteClass && DayIsOpen && Data.StationList->Count() == 0) {
+  if (Data.RoutingStepClass == DayRouteClass && DayIsOpen && !HasServiceableStation(Data)) {
     // Nothing fits into this day (or only an agreed appointment of a later day is left):
-    // the next step looks at the next day instead of optimising an empty route.
+    // the next step looks at the next day instead of optimising a route without orders.
+    // A run with nothing left to plan ends here, with what it planned.
+    if (Data.WorkflowId == 2 && !PeriodWorkLeft()) {
+      SetRunCallbacks(false);
+      ReportRoutes(false, QStringLiteral(">0"));
+      return;
+    }
     Data.FirstOptStep = true;
     ScheduleStep(1);
     return;
@@ -215,10 +250,7 @@ void TZEPRoutingForm::FinishDayRouteStep() {
 void TZEPRoutingForm::FinishPeriodStep() {
   TMapServerData& Data = *MapServerData;
   const bool Failed = Routing->ErrorNr() != 0;
-  const bool WorkLeft =
-      Data.SelectDBDataCount(UnplannedCondition(Data.WorkflowId)) > 0 ||
-      Data.SelectDBDataCount(WaitingAppointmentsCondition(Data.CDate, Data.EDate0)) > 0;
-  if (!Failed && Data.RoutingStepClass > 0 && WorkLeft) {
+  if (!Failed && Data.RoutingStepClass > 0 && PeriodWorkLeft()) {
     ScheduleStep(1);
     return;
   }
@@ -227,6 +259,12 @@ void TZEPRoutingForm::FinishPeriodStep() {
     EndRunWithError(Routing->ErrorNr(), Routing->ErrorMsg());
   else
     ReportRoutes(false, QStringLiteral(">0"));
+}
+
+bool TZEPRoutingForm::PeriodWorkLeft() {
+  TMapServerData& Data = *MapServerData;
+  return Data.SelectDBDataCount(UnplannedCondition(Data.WorkflowId)) > 0 ||
+         Data.SelectDBDataCount(WaitingAppointmentsCondition(Data.CDate, Data.EDate0)) > 0;
 }
 
 void TZEPRoutingForm::RunDeferredPlanningStep(int Step) {

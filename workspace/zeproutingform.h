@@ -218,6 +218,7 @@ class TZEPRoutingForm : public QWidget {
   void EndRunWithError(int ENr, const QString& EMsg);
   void FinishDayRouteStep();
   void FinishPeriodStep();
+  bool PeriodWorkLeft();
   void RunDeferredPlanningStep(int Step);
   void PostReport(const QString& Lines, bool Retry);
   void ErrorBox(const QString& Text);

@@ -138,6 +138,13 @@ int RunOnce(const QString& MapDir, int Orders) {
   Form->AfterPageHandled = [&](int Browser) {
     if (Browser == 2 && Posted < 0 && Form->StatusText(1) == Success) Posted = Clock.Now();
   };
+  // Where a long run stands, every ten seconds on standard error.
+  QTimer Progress;
+  QObject::connect(&Progress, &QTimer::timeout, Form, [&] {
+    std::cerr << "step " << Form->MapServerData->RoutingStepClass << " route "
+              << Form->MapServerData->RouteNr << ": " << Form->StatusText(1).toStdString() << "\n";
+  });
+  Progress.start(10000);
   Form->WebBrowser1->setUrl(QUrl(Web.BaseUrl() + Task.Path(2)));
   if (!WaitUntil([&] { return Posted >= 0; }, 600000)) {
     std::cerr << "no report after 10 minutes: " << Form->StatusText(1).toStdString() << "\n";

@@ -65,13 +65,13 @@ struct TPeriodScenario {
                         Stored(AbsenceDay, "08:00"), Stored(AbsenceDay, "10:00")));
   }
 
-  // The period page's answer for the workflow: 07:30 to 17:00, lunch at noon.
-  QString Path(int Workflow) const {
+  // The period page's answer for the workflow: 07:30 to 17:00 unless told, lunch at noon.
+  QString Path(int Workflow, const QString& Hours = "__6=07:30&__7=17:00") const {
     return QStringLiteral(
-               "zep/periode/daten?__1=%1&__2=3&__3=%2&__4=%3&__5=1111100&__6=07:30&__7=17:00"
-               "&__8=43200&__9=0&__10=20&__11=%4")
+               "zep/periode/daten?__1=%1&__2=3&__3=%2&__4=%3&__5=1111100&%5&__8=43200&__9=0"
+               "&__10=20&__11=%4")
         .arg(Workflow)
         .arg(Technician)
-        .arg(Until.toString("dd.MM.yyyy"), From.toString("dd.MM.yyyy"));
+        .arg(Until.toString("dd.MM.yyyy"), From.toString("dd.MM.yyyy"), Hours);
   }
 };

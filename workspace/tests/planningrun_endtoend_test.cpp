@@ -165,9 +165,9 @@ class PeriodRunEndToEnd : public TEndToEndFixture {
  protected:
   // Runs the workflow's task and waits until a page without a task is shown: the result site
   // or the application's page after the last step.
-  void RunTask(int Workflow) {
-    QList<int> Workflows;
-    Form->AfterPageHandled = [&](int Browser) {
+  void RunTask(int Workflow, const QString& Hours = "__6=07:30&__7=17:00") {
+    Workflows.clear();
+    Form->AfterPageHandled = [this, Workflow](int Browser) {
       if (Browser != 1) return;
       TMapServerData& Data = *Form->MapServerData;
       if (Data.WorkflowId == Workflow && Workflows.isEmpty())
@@ -176,13 +176,14 @@ class PeriodRunEndToEnd : public TEndToEndFixture {
     };
     Form->ShowWarningBox = [this](const QString& Text) { Warnings << Text; };
     Form->ShowErrorBox = [this](const QString& Text) { Warnings << Text; };
-    Form->WebBrowser1->setUrl(QUrl(Web.BaseUrl() + Task.Path(Workflow)));
+    Form->WebBrowser1->setUrl(QUrl(Web.BaseUrl() + Task.Path(Workflow, Hours)));
     ASSERT_TRUE(WaitFor([&] { return !Workflows.isEmpty() && Workflows.last() == -1; }, 300000))
         << Form->StatusText(1).toStdString();
     Pages = Workflows.count(Workflow);
   }
 
   TPeriodScenario Task;
+  QList<int> Workflows;  // of every page WebBrowser1 showed during the task
   QStringList Warnings;
   int Pages = 0;
   int FirstPageOrders = 0;  // route-table rows after the first page
@@ -232,6 +233,66 @@ TEST_F(PeriodRunEndToEnd, StepwiseRunPlansDayByDayThroughTheContinueForm) {
                        .value(0)
                        .toInt();
   EXPECT_EQ(Open + Planned.size(), 75);
+}
+
+// A task that cannot be planned in whole ends with a message: a warning naming the orders left
+// out, or an error number on the result site; what could be planned is still reported.
+TEST_F(PeriodRunEndToEnd, TasksThatCannotBePlannedEndWithAMessage) {
+  const struct {
+    QString Name;
+    QString Change;  // on the task's orders
+    QString Hours;
+    bool AllPlanned;
+  } Cases[] = {
+      {"Zeitfenster nie erreichbar",
+       "UPDATE orders SET window_start = 10800, window_end = 14400 WHERE id = 3002",
+       "__6=07:30&__7=17:00", false},
+      {"Monteur ohne Arbeitszeit", "", "__6=00:00&__7=00:01", false},
+  };
+  Task.Create(Web, 6);
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name.toStdString());
+    Web.Change("DELETE FROM appointments WHERE order_id >= 3001");
+    Web.Change("DELETE FROM planning_results WHERE order_id >= 3001");
+    Web.Change(
+        "UPDATE orders SET window_start = 27000, window_end = 72000, street = "
+        "(SELECT street FROM orders s WHERE s.id = orders.id - 2000), house_number = "
+        "(SELECT house_number FROM orders s WHERE s.id = orders.id - 2000) "
+        "WHERE id >= 3001");
+    if (!Case.Change.isEmpty()) Web.Change(Case.Change);
+    Warnings.clear();
+    RunTask(2, Case.Hours);
+    const QString Site = Form->WebBrowser1->url().toString();
+    const bool Told = !Warnings.isEmpty() || Site.contains("Fehler-Nr");
+    EXPECT_TRUE(Told) << Site.toStdString();
+    WaitFor([&] { return !PlannedOrders(Web).isEmpty(); }, 5000);
+    const QList<TPlanned> Planned = PlannedOrders(Web);
+    EXPECT_EQ(Planned.size() == 6, Case.AllPlanned) << Planned.size();
+    ExpectKeepsTheTask(Planned, Task);
+    // Every order left out (agreed appointments keep their agreed time) is named.
+    for (const QString& Order :
+         Web.Query("SELECT id FROM orders WHERE project_id = 3 AND agreed = ''")) {
+      const bool WasPlanned = std::any_of(Planned.begin(), Planned.end(), [&](const TPlanned& P) {
+        return P.Order == Order.toInt();
+      });
+      EXPECT_TRUE(WasPlanned || Warnings.join('\n').contains(Order)) << Order.toStdString();
+    }
+  }
+}
+
+TEST_F(PeriodRunEndToEnd, ClosingTheWorkspaceDuringARunStopsTheOptimiser) {
+  Task.Create(Web, 100);
+  Handled.clear();
+  Form->ShowWarningBox = [](const QString&) {};
+  Form->WebBrowser1->setUrl(QUrl(Web.BaseUrl() + Task.Path(2)));
+  // The page is read and the first optimisation is running on its worker.
+  ASSERT_TRUE(WaitFor([&] { return Handled.contains(1); }, 30000));
+  delete Form;
+  Form = nullptr;
+  // The optimiser's answer and any deferred step find no workspace to call into.
+  WaitFor([] { return false; }, 3000);
+  EXPECT_TRUE(PlannedOrders(Web).isEmpty());
+  EXPECT_TRUE(Web.IsRunning());
 }
 
 }  // namespace

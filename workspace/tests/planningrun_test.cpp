@@ -146,6 +146,16 @@ TEST_F(PlanningRun, DayRouteIsOptimisedTwiceAndReportedOnceNothingIsLeft) {
   EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
 }
 
+TEST_F(PlanningRun, TaskWithoutOrdersEndsAtOnceWithAnEmptyReport) {
+  Host.Calls.Optimiser = DateInListOrder;
+  Run(2, {"Q4R1=" + RouteOptions(Day(1), Day(14), 20)});
+  EXPECT_EQ(ResultSite(), "&&&&&&");
+  EXPECT_TRUE(PostedLines().isEmpty());
+  EXPECT_EQ(Server.Count("POST", ""), 1);  // the report went out, with no line
+  EXPECT_TRUE(Optimisations().isEmpty());
+  EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+}
+
 TEST_F(PlanningRun, BadPeriodsAndRefusedOptimisationsEndOnTheResultSiteWithAnError) {
   const QString Invalid = QString::fromUtf8(
       "Keine Routenoptimierung möglich! Prüfen Sie die Gültigkeit des "
