@@ -63,6 +63,9 @@ class TTimedRouting : public TWorkspaceRouting {
       : FInner(std::move(Inner)), FClock(Clock) {
     FInner->AfterStationsOptimizedExtProc = [this] { Answer(AfterStationsOptimizedExtProc); };
     FInner->AfterListedProc = [this] { Answer(AfterListedProc); };
+    FInner->AfterCalculatedProc = [this] {
+      if (AfterCalculatedProc) AfterCalculatedProc();
+    };
   }
   int ErrorNr() const override { return FInner->ErrorNr(); }
   QString ErrorMsg() const override { return FInner->ErrorMsg(); }
@@ -79,6 +82,15 @@ class TTimedRouting : public TWorkspaceRouting {
     return FInner->OptimizeStationSequenceExt(Mode, Start, End, Default, Profile, Factor);
   }
   void CancelOptimizing() override { FInner->CancelOptimizing(); }
+  bool CalculateRoute(int Mode, bool Draw, quint8 Profile, quint8 Factor) override {
+    return FInner->CalculateRoute(Mode, Draw, Profile, Factor);
+  }
+  int RouteDuration() const override { return FInner->RouteDuration(); }
+  int RouteDistance() const override { return FInner->RouteDistance(); }
+  void ResetRouteResult() override { FInner->ResetRouteResult(); }
+  QString GetRoutingResults(int RouteNr) const override {
+    return FInner->GetRoutingResults(RouteNr);
+  }
 
  private:
   void Answer(const std::function<void()>& Callback) {
