@@ -58,7 +58,7 @@ void TZEPRoutingForm::PostReport(const QString& Lines, bool Retry) {
         if (Submitted) {
           ShowStatus(QStringLiteral("Der Routing-Vorgang wurde erfolgreich abgeschlossen!"), 1);
         } else if (!FormFound && Retry) {
-          FPendingPosting = [this, Lines] { PostReport(Lines, false); };
+          FWhenPostingPageReady = [this, Lines] { PostReport(Lines, false); };
           LoadPostingPage();
         }
       });

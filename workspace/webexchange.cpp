@@ -126,7 +126,6 @@ void TZEPRoutingForm::WebBrowser2DocumentComplete(bool Ok) {
       LoadPostingPage();
       break;
     default:
-      if (FPendingPosting) std::exchange(FPendingPosting, nullptr)();
       break;
   }
   FinishPage(2);

@@ -364,9 +364,8 @@ class TZEPRoutingForm : public QWidget {
   // Changes sent through the posting form and not yet confirmed by the web application.
   QStringList FPostedTerminChanges;
   bool FPostingFailed = false;
+  // A posting that finds the posting page loading, or without its form, waits for the page.
   bool FPostingPageLoading = false;
   std::function<void()> FWhenPostingPageReady;
   std::unique_ptr<QMenu> FGridMenu;
-  // A report that found no posting page waits for the page to be loaded again.
-  std::function<void()> FPendingPosting;
 };
