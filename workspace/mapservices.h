@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+class QPrinter;
+class QRect;
 class QWidget;
 class TMapServerData;
 class TStation;
@@ -66,6 +69,13 @@ class TWorkspaceMapView {
   virtual void CreateMapEditor(const QString& LName) = 0;
   virtual void ZoomIn() = 0;
   virtual void ZoomOut() = 0;
+
+  // Saves the map as a JPG picture of Width x Height pixels; false when it was not written.
+  virtual bool ExportMap(const QString& JPGFile, int Width, int Height, double Rotation) = 0;
+  // Prints the map Copies times on Printer.
+  virtual bool PrintMap(QPrinter& Printer, int Copies) = 0;
+  // Draws the map as it is shown into Target of Painter.
+  virtual bool DrawMap(QPainter& Painter, const QRect& Target) = 0;
 
   // The workspace's callbacks, cleared at the start of every page.
   std::function<void()> AfterSelectionChangedProc;

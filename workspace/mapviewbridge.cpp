@@ -1,5 +1,6 @@
 #include "workspace/mapviewbridge.h"
 
+#include "map/component/imapview.h"
 #include "map/geocoding.h"
 #include "map/mapserver.h"
 #include "map/mapview.h"
@@ -126,6 +127,23 @@ void TMapViewBridge::SetStationInfo() { FView->SetStationInfo(); }
 void TMapViewBridge::CreateMapEditor(const QString& LName) { FView->CreateMapEditor(LName); }
 void TMapViewBridge::ZoomIn() { FView->ZoomIn(); }
 void TMapViewBridge::ZoomOut() { FView->ZoomOut(); }
+bool TMapViewBridge::ExportMap(const QString& JPGFile, int Width, int Height, double Rotation) {
+  return FView->ExportMap(JPGFile, Width, Height, Rotation);
+}
+bool TMapViewBridge::PrintMap(QPrinter& Printer, int Copies) {
+  FView->SetPrinter(&Printer);
+  const bool Printed = FView->PrintMap(Copies);
+  FView->SetPrinter(nullptr);
+  return Printed;
+}
+bool TMapViewBridge::DrawMap(QPainter& Painter, const QRect& Target) {
+  const std::shared_ptr<IMapView> View = FView->GetIMapView();
+  if (!View) return false;
+  View->SetOutputMode(3);
+  const bool Drawn = Succeeded(View->DrawInto(&Painter, Target));
+  View->SetOutputMode(0);
+  return Drawn;
+}
 
 TMapAdapterServer::TMapAdapterServer(const QString& MapPath) {
   // The choice dialog builds its own map view from this server, so it comes after it.

@@ -36,6 +36,9 @@ class TMapViewBridge : public TWorkspaceMapView {
   void CreateMapEditor(const QString& LName) override;
   void ZoomIn() override;
   void ZoomOut() override;
+  bool ExportMap(const QString& JPGFile, int Width, int Height, double Rotation) override;
+  bool PrintMap(QPrinter& Printer, int Copies) override;
+  bool DrawMap(QPainter& Painter, const QRect& Target) override;
 
  private:
   std::unique_ptr<TMapView> FView;

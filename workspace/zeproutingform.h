@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "base/datetime.h"
+#include "workspace/exportdialogs.h"
 #include "workspace/mapservices.h"
+#include "workspace/routestop.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -81,6 +83,25 @@ class TZEPRoutingForm : public QWidget {
   // ---- Window events ----
   void FormActivate();
 
+  // ---- Exports (routeexport.cpp, mapexport.cpp, dayroutesheet.cpp, appointmentcalendar.cpp) --
+  void SpeedButton5Click();
+  void SpeedButton6Click();
+  void SpeedButton17Click();
+  // Whether column Column shows, in its visible time range, a completed item of order ID; the
+  // first item of the order decides.
+  bool IsCompletedItem(int ID, int Column);
+  // Writes the day route of calendar column Column as a printable PDF: technician, date, the
+  // map as it is shown, and the stops in arrival order with the driving listing. For the
+  // column header's menu; false with the reason told through ExportDialogs.
+  bool PrintDayRouteSheet(int Column, const QString& FileName);
+  // Writes the appointments of the shown week (week mode: one technician) as an iCalendar
+  // file for the technician's phone; false with the reason told through ExportDialogs.
+  bool SaveWeekAppointments(const QString& FileName);
+  // The date a calendar column stands for, and its technician's caption.
+  TDateTime ColumnDate(int Column) const;
+  QString ColumnTechnician(int Column) const;
+  TExportDialogs ExportDialogs{this};
+
   // Hooks the planning run and the calendar fill; unset, those tasks only run the common
   // steps and say so in the status bar.
   std::function<void(TZEPRoutingForm&)> ProcessPeriodOptimization;  // workflows 2 and 4
@@ -135,6 +156,10 @@ class TZEPRoutingForm : public QWidget {
   void DeleteSelectedAndSubmit(bool VisibleStations, bool MarkOnly, bool OptAssistMode,
                                std::function<void(const QString&)> Done);
   void ShowPage(const QString& Url);
+
+  // Export parts.
+  QList<TRouteStop> SelectRouteStops(const QString& SQLWhere);
+  QList<TRouteStop> DayRouteStopsToExport();
 
   // Dispatcher parts.
   void CommonStart();

@@ -15,7 +15,7 @@
 #include "map/userrequestform.h"
 #include "planning/mapserverdata.h"
 #include "workspace/mapviewbridge.h"
-#include "workspace/tests/testhost.h"
+#include "workspace/tests/realmaphost.h"
 #include "workspace/tests/webapphost.h"
 #include "workspace/zeproutingformvariants.h"
 
@@ -27,14 +27,6 @@ int ClosedPort() {
   Probe.listen(QHostAddress::LocalHost);
   return Probe.serverPort();
 }
-
-class TRealMapHost : public TTestHost {
- public:
-  TRealMapHost() : Real(CreateMapAdapterServer(ZEP_DEMO_MAP_DIR)) {}
-  TWorkspaceMapServer* MapServer() const override { return Real.get(); }
-  QString MapPath() const override { return ZEP_DEMO_MAP_DIR; }
-  std::unique_ptr<TMapAdapterServer> Real;
-};
 
 class EndToEnd : public ::testing::Test {
  protected:

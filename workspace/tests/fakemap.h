@@ -2,6 +2,8 @@
 
 // A map server for tests that records what the workspace asks of its map view, geocoding and
 // routing, and answers with fixed selections and geocoding notes.
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include "planning/mapserverdata.h"
@@ -14,6 +16,8 @@ struct TMapCalls {
   bool UserRequest = false;
   int RoutingErrorNr = 0;
   int ServerErrorNr = 0;
+  bool ExportFails = false;  // ExportMap answers false without writing
+  bool PrintFails = false;
   bool ThrowOnCreate = false;
 };
 
@@ -104,6 +108,22 @@ class TFakeMapView : public TWorkspaceMapView {
   void CreateMapEditor(const QString& Name) override { Record("CreateMapEditor", Name); }
   void ZoomIn() override { FCalls.Log << "ZoomIn"; }
   void ZoomOut() override { FCalls.Log << "ZoomOut"; }
+  // Writes a small picture, as the real view would.
+  bool ExportMap(const QString& File, int Width, int Height, double Rotation) override {
+    FCalls.Log << QStringLiteral("ExportMap(%1,%2,%3)").arg(Width).arg(Height).arg(Rotation);
+    if (FCalls.ExportFails) return false;
+    QImage Picture(8, 8, QImage::Format_RGB32);
+    Picture.fill(Qt::darkGreen);
+    return Picture.save(File, "JPG");
+  }
+  bool PrintMap(QPrinter&, int Copies) override {
+    FCalls.Log << QStringLiteral("PrintMap(%1)").arg(Copies);
+    return !FCalls.PrintFails;
+  }
+  bool DrawMap(QPainter& Painter, const QRect& Target) override {
+    Painter.fillRect(Target, QColor(170, 211, 223));
+    return true;
+  }
 
  private:
   void Record(const char* Name, const QString& Value) {

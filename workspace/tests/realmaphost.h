@@ -1,0 +1,13 @@
+#pragma once
+
+// The test main window with the real map adapters on the demo map.
+#include "workspace/mapviewbridge.h"
+#include "workspace/tests/testhost.h"
+
+class TRealMapHost : public TTestHost {
+ public:
+  TRealMapHost() : Real(CreateMapAdapterServer(ZEP_DEMO_MAP_DIR)) {}
+  TWorkspaceMapServer* MapServer() const override { return Real.get(); }
+  QString MapPath() const override { return ZEP_DEMO_MAP_DIR; }
+  std::unique_ptr<TMapAdapterServer> Real;
+};
