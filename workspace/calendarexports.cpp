@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QPdfWriter>
+#include <algorithm>
 
 #include "planning/mapserverdata.h"
 #include "widgets/planner.h"

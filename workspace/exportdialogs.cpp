@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
@@ -49,14 +48,14 @@ QString ExportFolderProblem(const QString& FileName) {
 }
 
 bool SaveExportFile(const QString& FileName, const QByteArray& Content, QString& Error) {
-  Error = ExportFolderProblem(FileName);
-  if (!Error.isEmpty()) return false;
-  QSaveFile File(FileName);
-  if (File.open(QIODevice::WriteOnly) && File.write(Content) == Content.size() && File.commit())
-    return true;
-  Error = QString::fromUtf8("Die Datei %1 konnte nicht gespeichert werden (%2).")
-              .arg(FileName, File.errorString());
-  return false;
+  return WriteExportFile(
+      FileName,
+      [&Content](const QString& Temporary) {
+        QFile File(Temporary);
+        return File.open(QIODevice::WriteOnly) && File.write(Content) == Content.size() &&
+               File.flush();
+      },
+      Error);
 }
 
 bool WriteExportFile(const QString& FileName, const std::function<bool(const QString&)>& Write,
@@ -64,12 +63,17 @@ bool WriteExportFile(const QString& FileName, const std::function<bool(const QSt
   Error = ExportFolderProblem(FileName);
   if (!Error.isEmpty()) return false;
   const QFileInfo Target(FileName);
+  // A new file gets the usual permissions, a replaced one keeps its own (the temporary file is
+  // the owner's alone).
+  const QFile::Permissions Permissions =
+      Target.exists() ? Target.permissions()
+                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
   QTemporaryFile Temporary(Target.absolutePath() + QStringLiteral("/.zeprouting-XXXXXX.") +
                            Target.suffix());
   if (Temporary.open()) {
     Temporary.close();
     // rename() replaces an existing file in one step.
-    if (Write(Temporary.fileName()) &&
+    if (Write(Temporary.fileName()) && QFile::setPermissions(Temporary.fileName(), Permissions) &&
         std::rename(QFile::encodeName(Temporary.fileName()).constData(),
                     QFile::encodeName(FileName).constData()) == 0) {
       Temporary.setAutoRemove(false);

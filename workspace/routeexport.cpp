@@ -1,6 +1,4 @@
 // Saving the calendar's day routes for navigation devices (SpeedButton17).
-#include <QToolButton>
-
 #include "planning/mapserverdata.h"
 #include "widgets/planner.h"
 #include "workspace/copilotroutefile.h"

@@ -63,6 +63,8 @@ TEST_F(RouteExport, SavesTheChosenColumnOrAllColumnsWithoutCompletedOrders) {
               QString::fromUtf8("Tagesrouten für Navigationsgerät speichern"));
     EXPECT_EQ(Names(Read(Answer)).join('|'), Case.Names) << Case.RouteNr;
     EXPECT_EQ(Form->StatusText(1), "Datei " + Answer + " wurde gespeichert");
+    // Written under a temporary name of the owner's alone, the file still gets the usual rights.
+    EXPECT_TRUE(QFileInfo(Answer).permissions().testFlag(QFile::ReadOther));
   }
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }
