@@ -36,7 +36,11 @@ class WeekAppointments : public ExportTest {
     Form->Planner1->SetPositions(7);
     for (const TOrderRow& Row : kThursday) Insert(Row);
     AddItem(31, 3, PlannedLayer, 480, 510)->SetText({"Heizung warten", "Schlüssel beim Nachbarn"});
-    AddItem(32, 3, LoadedLayer, 570, 615);
+    // Long enough to be folded, with umlauts where a fold could split one.
+    AddItem(32, 3, LoadedLayer, 570, 615)
+        ->SetText({QString::fromUtf8("Brötchen für die Frühstückspause der Monteure, "
+                                     "Schlüssel liegt im Büro über der Bäckerei; Hof über "
+                                     "die Einfahrt Süd")});
     AddItem(33, 3, CompletedLayer, 675, 735);
     AddItem(40, 0, PlannedLayer, 600, 630);  // an order without a route-table row
     AddItem(-5, 1, FixedLayer, 0, 1439);     // an absence
@@ -71,13 +75,17 @@ for event in calendar.walk('VEVENT'):
                                   "50.20614;10.92972|Heizung warten/Schlüssel beim Nachbarn"),
                 QString::fromUtf8("auftrag-32-20160908-17@zeprouting|2016-09-08T09:30:00|"
                                   "2016-09-08T10:15:00|Auftrag 32: Bäckerei am Markt|"
-                                  "Marktplatz 3, 96201 Lindenau|50.20748;10.94363|"),
+                                  "Marktplatz 3, 96201 Lindenau|50.20748;10.94363|"
+                                  "Brötchen für die Frühstückspause der Monteure, Schlüssel "
+                                  "liegt im Büro über der Bäckerei; Hof über die Einfahrt Süd"),
                 QString::fromUtf8("auftrag-33-20160908-17@zeprouting|2016-09-08T11:15:00|"
                                   "2016-09-08T12:15:00|Auftrag 33: Pfarramt|"
                                   "Kirchweg 3, 96201 Lindenau|50.21333;10.92972|"),
             }));
 
-  for (const QByteArray& Line : Read(File).split('\n')) {
+  const QByteArray Ics = Read(File);
+  EXPECT_TRUE(Ics.contains("\r\n ")) << "no line was folded";
+  for (const QByteArray& Line : Ics.split('\n')) {
     EXPECT_LE(Line.size(), 76) << Line.toStdString();  // 75 octets and the CR
     if (!Line.isEmpty()) {
       EXPECT_TRUE(Line.endsWith('\r')) << Line.toStdString();

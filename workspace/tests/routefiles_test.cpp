@@ -138,6 +138,12 @@ QStringList RoutesSeenByGpsbabel(const QByteArray& Gpx) {
 TEST(GpxRouteFile, GpsbabelReadsTheSameRoutesPointsAndNames) {
   QList<TRouteStop> Stops = kThreeOrders;
   Stops << Stop(4, "09.09.2016 10:00", "Straße der Einheit", "7", "Weißenfels", 51.2, 11.97);
+  QXmlStreamReader Xml(GpxRouteFile(Stops));
+  ASSERT_TRUE(Xml.readNextStartElement());
+  EXPECT_EQ(Xml.namespaceUri(), QLatin1String("http://www.topografix.com/GPX/1/1"));
+  while (!Xml.atEnd()) Xml.readNext();
+  EXPECT_FALSE(Xml.hasError()) << Xml.errorString().toStdString();
+
   EXPECT_EQ(RoutesSeenByGpsbabel(GpxRouteFile(Stops)),
             QStringList({QString::fromUtf8("Tagesroute 08.09.2016:"
                                            "; 52.50000,13.40000 08:00 Hauptstraße 1, Lindenau"
