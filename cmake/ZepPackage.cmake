@@ -19,21 +19,27 @@ install(FILES packaging/zeprouting.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/
 install(FILES packaging/icons/zeprouting.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The icon's pixel sizes are rendered from the drawing with every build.
-find_program(ZEP_RSVG_CONVERT rsvg-convert REQUIRED)
-foreach(size 32 48 64 128 256)
-  set(png ${CMAKE_BINARY_DIR}/icons/${size}/zeprouting.png)
-  add_custom_command(
-    OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}
-    COMMAND ${ZEP_RSVG_CONVERT} -w ${size} -h ${size} -o ${png}
-            ${PROJECT_SOURCE_DIR}/packaging/icons/zeprouting.svg
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/icons/zeprouting.svg
-    VERBATIM)
-  list(APPEND zep_icon_pngs ${png})
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-add_custom_target(zep_icons ALL DEPENDS ${zep_icon_pngs})
+# The icon's pixel sizes are rendered from the drawing with every build (rsvg-convert comes with
+# scripts/setup; builds for other purposes, such as fuzzing, may go without).
+find_program(ZEP_RSVG_CONVERT rsvg-convert)
+if(ZEP_RSVG_CONVERT)
+  foreach(size 32 48 64 128 256)
+    set(png ${CMAKE_BINARY_DIR}/icons/${size}/zeprouting.png)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}
+      COMMAND ${ZEP_RSVG_CONVERT} -w ${size} -h ${size} -o ${png}
+              ${PROJECT_SOURCE_DIR}/packaging/icons/zeprouting.svg
+      DEPENDS ${PROJECT_SOURCE_DIR}/packaging/icons/zeprouting.svg
+      VERBATIM)
+    list(APPEND zep_icon_pngs ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(zep_icons ALL DEPENDS ${zep_icon_pngs})
+else()
+  message(WARNING "rsvg-convert is missing: the package gets no icon PNG sizes "
+                  "(scripts/setup installs librsvg2-bin)")
+endif()
 
 # Debian's own package documents: copyright and a compressed changelog.
 set(zep_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zeprouting)
