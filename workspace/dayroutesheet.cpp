@@ -8,6 +8,11 @@ namespace {
 
 const QStringList kStopHeader{"Nr.",     "Ankunft",    "Auftrag",
                               "Adresse", "Aufenthalt", "Strecke ab Start"};
+// The columns of the driving listing that a reader of the sheet needs, with their headings;
+// the listing holds many more (coordinates, segment ids, symbols).
+const std::pair<const char*, const char*> kListingColumns[] = {
+    {"Time", "Zeit"}, {"Desription", "Beschreibung"}, {"DiffKm", "km"}, {"Km", "km gesamt"}};
+constexpr double kListingShares[] = {0.12, 0.58, 0.12, 0.18};
 // Shares of the page width of the stop table's columns.
 constexpr double kStopColumns[] = {0.05, 0.09, 0.09, 0.45, 0.12, 0.20};
 
@@ -71,8 +76,29 @@ class TTablePainter {
   int FY;
 };
 
-QList<double> EvenShares(qsizetype Count) {
-  return QList<double>(std::max<qsizetype>(Count, 1), 1.0 / std::max<qsizetype>(Count, 1));
+// The listing's rows reduced to the columns of kListingColumns that it has, with their shares.
+struct TListingTable {
+  QStringList Heading;
+  QList<double> Shares;
+  QList<QStringList> Rows;
+};
+
+TListingTable ReadableListing(const QStringList& Fields, const QList<QStringList>& Rows) {
+  TListingTable Table;
+  QList<qsizetype> Taken;
+  for (int Column = 0; Column < int(std::size(kListingColumns)); ++Column) {
+    const qsizetype Index = Fields.indexOf(QLatin1String(kListingColumns[Column].first));
+    if (Index < 0) continue;
+    Taken << Index;
+    Table.Heading << QString::fromUtf8(kListingColumns[Column].second);
+    Table.Shares << kListingShares[Column];
+  }
+  for (const QStringList& Row : Rows) {
+    QStringList Cells;
+    for (qsizetype Index : Taken) Cells << Row.value(Index);
+    Table.Rows << Cells;
+  }
+  return Table;
 }
 
 }  // namespace
@@ -116,12 +142,13 @@ bool TDayRouteSheet::Paint(QPagedPaintDevice& Device) const {
   Table.Rule();
   for (int Index = 0; Index < Stops.size(); ++Index)
     Table.Row(StopCells(Index + 1, Stops.at(Index)), Shares);
-  if (!ListingRows.isEmpty()) {
+  const TListingTable Listing = ReadableListing(ListingFields, ListingRows);
+  if (!Listing.Rows.isEmpty() && !Listing.Heading.isEmpty()) {
     Table.Space();
     Table.Heading(QStringLiteral("Fahrtbeschreibung"));
-    Table.Row(ListingFields, EvenShares(ListingFields.size()), true);
+    Table.Row(Listing.Heading, Listing.Shares, true);
     Table.Rule();
-    for (const QStringList& Row : ListingRows) Table.Row(Row, EvenShares(ListingFields.size()));
+    for (const QStringList& Row : Listing.Rows) Table.Row(Row, Listing.Shares);
   }
   return Painter.end();
 }

@@ -11,11 +11,11 @@ namespace {
 // The demo town's places (Lindenau, on the demo map).
 const TOrderRow kThursday[] = {
     {31, 3, "08.09.2016 08:00", QString::fromUtf8("Bahnhofstraße"), "3", "Lindenau", 50.20614,
-     10.92972, "96201", QString::fromUtf8("Müller, Söhne; Heizung\\Wartung")},
+     10.92972, "96201", QString::fromUtf8("Müller, Söhne; Heizung\\Wartung"), "1800", "2350"},
     {32, 3, "08.09.2016 09:30", "Marktplatz", "3", "Lindenau", 50.20748, 10.94363, "96201",
-     "Bäckerei am Markt", "2700"},
+     "Bäckerei am Markt", "2700", "4310"},
     {33, 3, "08.09.2016 11:15", "Kirchweg", "3", "Lindenau", 50.21333, 10.92972, "96201",
-     "Pfarramt", "3600"},
+     "Pfarramt", "3600", "6025"},
 };
 
 // Runs a Python program with Debian's interpreter (which has python3-icalendar).
@@ -114,6 +114,17 @@ TEST_F(DayRouteSheet, APdfWithTechnicianDateMapAndTheStopsInArrivalOrder) {
   Form->ComboBox2->setCurrentIndex(1);
   for (const TOrderRow& Row : kThursday) Insert(Row);
   Insert({34, 2, "07.09.2016 10:00", "Andere", "1", "Lindenau", 50.2073, 10.93984});
+  // The listing of the calculated route, in the columns the map component delivers.
+  auto& Listing = Form->MapServerData->RoutingResultList;
+  if (!Listing) Listing = std::make_unique<TRoutingResultList>();
+  Listing->FieldNames = {"Comment", "Coordinates", "Desription", "DiffKm", "Km", "Time"};
+  for (const QStringList& Values :
+       {QStringList{"", "1216722,6482052", "Wegpunkt 1", "0,00", "0,00", "08:00"},
+        QStringList{"Marktplatz", "1218239,6482286", "Wegpunkt 2", "1,96", "1,96", "09:30"}}) {
+    auto* Row = new TStringList(true);
+    for (const QString& Value : Values) Row->Add(Value);
+    Listing->AddObject(QString(), Row);
+  }
 
   const QString Pdf = Path("tagesroute.pdf");
   ASSERT_TRUE(Form->PrintDayRouteSheet(3, Pdf)) << Messages.join('\n').toStdString();
@@ -127,14 +138,17 @@ TEST_F(DayRouteSheet, APdfWithTechnicianDateMapAndTheStopsInArrivalOrder) {
   qsizetype At = 0;
   for (const QString& Expected :
        {QString("Tagesroute 08.09.2016"), QString("Klaus Berger (Heizung)"),
-        QString::fromUtf8("08:00 31 Bahnhofstraße 3, Lindenau 00:30"),
-        QString("09:30 32 Marktplatz 3, Lindenau 00:45"),
-        QString("11:15 33 Kirchweg 3, Lindenau 01:00")}) {
+        QString::fromUtf8("08:00 31 Bahnhofstraße 3, Lindenau 00:30 2,4 km"),
+        QString("09:30 32 Marktplatz 3, Lindenau 00:45 4,3 km"),
+        QString("11:15 33 Kirchweg 3, Lindenau 01:00 6,0 km"),
+        QString("Fahrtbeschreibung Zeit Beschreibung km km gesamt"),
+        QString("08:00 Wegpunkt 1 0,00 0,00"), QString("09:30 Wegpunkt 2 1,96 1,96")}) {
     const qsizetype Found = Sheet.indexOf(Expected, At);
     EXPECT_GE(Found, At) << Expected.toStdString() << " in\n" << Sheet.toStdString();
     if (Found >= 0) At = Found;
   }
   EXPECT_FALSE(Sheet.contains("Andere"));
+  EXPECT_FALSE(Sheet.contains("1216722")) << "coordinates are no reading for the driver";
 
   // The first page as a picture: the map must have been drawn (more than a few colours).
   QProcess Render;

@@ -30,6 +30,7 @@ struct TOrderRow {
   QString Plz = "12345";
   QString AuftragBez = {};
   QString StayTime = "1800";
+  QString Distance = {};  // metres from the start of the day route
 };
 
 template <class THost>
@@ -64,6 +65,7 @@ class ExportFixture : public ::testing::Test {
     Fields[11] = Row.HouseNr;
     Fields[23] = Row.StayTime;
     Fields[24] = Row.ArrivalTime;
+    Fields[25] = Row.Distance;
     QStringList Values{QString::number(Row.AuftragId)};
     for (int Field = 1; Field < 28; ++Field) Values << SQLString(Fields[Field], 2);
     Values << "1" << QString::number(Row.Route);
