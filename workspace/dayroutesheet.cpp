@@ -108,6 +108,27 @@ QStringList TDayRouteSheet::StopCells(int Number, const TRouteStop& Stop) {
           Stop.Address(),          HoursMinutes(Stop.StayTime), Kilometres(Stop.Distance)};
 }
 
+void TDayRouteSheet::MarkStops(QPainter& Painter, const QRect& MapArea,
+                               const std::function<QPointF(TPoint)>& Place) const {
+  Painter.save();
+  Painter.setClipRect(MapArea);
+  QFont Font = Painter.font();
+  Font.setPointSize(8);
+  Font.setBold(true);
+  Painter.setFont(Font);
+  const double Radius = Painter.fontMetrics().height() * 0.75;
+  for (int Index = 0; Index < Stops.size(); ++Index) {
+    const QPointF At = Place(Stops.at(Index).Mercator);
+    const QRectF Marker(At.x() - Radius, At.y() - Radius, 2 * Radius, 2 * Radius);
+    Painter.setPen(QPen(Qt::white, Radius / 5));
+    Painter.setBrush(QColor(0xD3, 0x2F, 0x2F));
+    Painter.drawEllipse(Marker);
+    Painter.setPen(Qt::white);
+    Painter.drawText(Marker, Qt::AlignCenter, QString::number(Index + 1));
+  }
+  Painter.restore();
+}
+
 bool TDayRouteSheet::Paint(QPagedPaintDevice& Device) const {
   QPainter Painter;
   if (!Painter.begin(&Device)) return false;
@@ -130,7 +151,10 @@ bool TDayRouteSheet::Paint(QPagedPaintDevice& Device) const {
                    QStringLiteral("Monteur: %1    Stopps: %2").arg(Technician).arg(Stops.size()));
 
   const QRect MapArea(0, TitleHeight + LineHeight, Page.width(), Page.height() * 9 / 20);
-  if (!DrawMap || !DrawMap(Painter, MapArea))
+  const auto Place = DrawMap ? DrawMap(Painter, MapArea) : nullptr;
+  if (Place)
+    MarkStops(Painter, MapArea, Place);
+  else
     Painter.drawText(MapArea, Qt::AlignCenter, QStringLiteral("Keine Karte"));
   Painter.drawRect(MapArea.adjusted(0, 0, -1, -1));
 

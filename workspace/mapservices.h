@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+
+#include "geo/map/ttransform.h"
 
 class QPainter;
 class QPrinter;
@@ -74,8 +77,9 @@ class TWorkspaceMapView {
   virtual bool ExportMap(const QString& JPGFile, int Width, int Height, double Rotation) = 0;
   // Prints the map Copies times on Printer.
   virtual bool PrintMap(QPrinter& Printer, int Copies) = 0;
-  // Draws the map as it is shown into Target of Painter.
-  virtual bool DrawMap(QPainter& Painter, const QRect& Target) = 0;
+  // Draws the map as it is shown into Target of Painter and answers where a point in map
+  // coordinates lands there; an empty function when no map was drawn.
+  virtual std::function<QPointF(TPoint Map)> DrawMap(QPainter& Painter, const QRect& Target) = 0;
 
   // The workspace's callbacks, cleared at the start of every page.
   std::function<void()> AfterSelectionChangedProc;

@@ -38,7 +38,7 @@ class TMapViewBridge : public TWorkspaceMapView {
   void ZoomOut() override;
   bool ExportMap(const QString& JPGFile, int Width, int Height, double Rotation) override;
   bool PrintMap(QPrinter& Printer, int Copies) override;
-  bool DrawMap(QPainter& Painter, const QRect& Target) override;
+  std::function<QPointF(TPoint Map)> DrawMap(QPainter& Painter, const QRect& Target) override;
 
  private:
   std::unique_ptr<TMapView> FView;

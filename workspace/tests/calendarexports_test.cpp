@@ -150,16 +150,23 @@ TEST_F(DayRouteSheet, APdfWithTechnicianDateMapAndTheStopsInArrivalOrder) {
   EXPECT_FALSE(Sheet.contains("Andere"));
   EXPECT_FALSE(Sheet.contains("1216722")) << "coordinates are no reading for the driver";
 
-  // The first page as a picture: the map must have been drawn (more than a few colours).
+  // The first page as a picture: the map must have been drawn (more than a few colours), with
+  // the stops' red markers on it.
   QProcess Render;
   Render.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", Pdf, Path("seite")});
   ASSERT_TRUE(Render.waitForFinished(60000));
   const QImage Page(Path("seite-1.png"));
   ASSERT_FALSE(Page.isNull());
   QSet<QRgb> Colours;
-  for (int Y = Page.height() / 6; Y < Page.height() / 2; Y += 3)
-    for (int X = 0; X < Page.width(); X += 3) Colours.insert(Page.pixel(X, Y));
+  int MarkerPixels = 0;
+  for (int Y = Page.height() / 6; Y < Page.height() / 2; ++Y)
+    for (int X = 0; X < Page.width(); ++X) {
+      const QColor Pixel = Page.pixelColor(X, Y);
+      Colours.insert(Pixel.rgb());
+      MarkerPixels += Pixel.red() > 180 && Pixel.green() < 80 && Pixel.blue() < 80;
+    }
   EXPECT_GT(Colours.size(), 20);
+  EXPECT_GT(MarkerPixels, 3 * 40) << "the three stops are not marked on the map";
   if (!qEnvironmentVariableIsEmpty("ZEP_SHEET_PICTURE"))
     QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", Pdf,
                                    qEnvironmentVariable("ZEP_SHEET_PICTURE")});

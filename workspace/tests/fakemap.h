@@ -120,9 +120,10 @@ class TFakeMapView : public TWorkspaceMapView {
     FCalls.Log << QStringLiteral("PrintMap(%1)").arg(Copies);
     return !FCalls.PrintFails;
   }
-  bool DrawMap(QPainter& Painter, const QRect& Target) override {
+  // A plain area on which every point lands in the middle.
+  std::function<QPointF(TPoint)> DrawMap(QPainter& Painter, const QRect& Target) override {
     Painter.fillRect(Target, QColor(170, 211, 223));
-    return true;
+    return [Centre = QRectF(Target).center()](TPoint) { return Centre; };
   }
 
  private:
