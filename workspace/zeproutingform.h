@@ -91,9 +91,9 @@ class TZEPRoutingForm : public QWidget {
   // first item of the order decides.
   bool IsCompletedItem(int ID, int Column);
   // Writes the day route of calendar column Column as a printable PDF: technician, date, the
-  // map moved onto the day's stops, and the stops in arrival order with the driving listing.
-  // For the column header's menu, after the column was chosen (its stations, numbered markers
-  // and route are then on the map); false with the reason told through ExportDialogs.
+  // map moved onto the day's stops with their numbers, and the stops in arrival order with the
+  // driving listing of the last calculated route. For the column header's menu; false with the
+  // reason told through ExportDialogs.
   bool PrintDayRouteSheet(int Column, const QString& FileName);
   // Writes the appointments of the shown week (week mode: one technician) as an iCalendar
   // file for the technician's phone; false with the reason told through ExportDialogs.
