@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QPdfWriter>
+#include <QSet>
 #include <algorithm>
 
 #include "planning/mapserverdata.h"
@@ -12,6 +13,17 @@
 #include "workspace/zeproutingform.h"
 
 namespace {
+
+// Whether the last listing was made for this day route: its station list holds exactly the
+// day's orders.
+bool ListingIsOfStops(const TStationList& Stations, const QList<TRouteStop>& Stops) {
+  QSet<int> Listed;
+  for (const QString& Number : Stations.ToStringList())
+    if (Number.toInt() > 0) Listed.insert(Number.toInt());
+  QSet<int> Day;
+  for (const TRouteStop& Stop : Stops) Day.insert(Stop.AuftragId);
+  return !Day.isEmpty() && Listed == Day;
+}
 
 // The rows of a day route's listing, values in the order of the listing's field names.
 QList<QStringList> ListingRows(const TRoutingResultList* Listing) {
@@ -73,7 +85,8 @@ bool TZEPRoutingForm::PrintDayRouteSheet(int Column, const QString& FileName) {
   Sheet.Technician = ColumnTechnician(Column);
   Sheet.Date = ColumnDate(Column).ToQDate().toString(QStringLiteral("dd.MM.yyyy"));
   Sheet.Stops = SelectRouteStops(QStringLiteral("Route=%1").arg(Column));
-  if (MapServerData->RoutingResultList) {
+  if (MapServerData->RoutingResultList &&
+      ListingIsOfStops(*MapServerData->StationList, Sheet.Stops)) {
     Sheet.ListingFields = MapServerData->RoutingResultList->FieldNames;
     Sheet.ListingRows = ListingRows(MapServerData->RoutingResultList.get());
   }

@@ -103,7 +103,33 @@ TEST_F(WeekAppointments, OnlyTheWeekOfOneTechnicianIsSaved) {
   EXPECT_TRUE(Messages.first().contains("Wochenansicht"));
 }
 
-using DayRouteSheet = ExportFixture<TRealMapHost>;
+class DayRouteSheet : public ExportFixture<TRealMapHost> {
+ protected:
+  // The listing of the route calculated last, in columns as the map component delivers them,
+  // and the orders of the station list it was calculated for.
+  void SetListing(const QStringList& Fields, const QList<QStringList>& Rows,
+                  const QStringList& Orders) {
+    auto& Listing = Form->MapServerData->RoutingResultList;
+    if (!Listing) Listing = std::make_unique<TRoutingResultList>();
+    Listing->FieldNames = Fields;
+    for (const QStringList& Values : Rows) {
+      auto* Row = new TStringList(true);
+      for (const QString& Value : Values) Row->Add(Value);
+      Listing->AddObject(QString(), Row);
+    }
+    for (const QString& Number : Orders) {
+      auto* Station = new TStation();
+      Station->SetField(0, Number);
+      Form->MapServerData->StationList->AddObject(Number, Station);
+    }
+  }
+  static QString TextOf(const QString& Pdf) {
+    QProcess Text;
+    Text.start("pdftotext", {"-layout", Pdf, "-"});
+    Text.waitForFinished(30000);
+    return QString::fromUtf8(Text.readAllStandardOutput()).simplified();
+  }
+};
 
 TEST_F(DayRouteSheet, APdfWithTechnicianDateMapAndTheStopsInArrivalOrder) {
   Form->resize(1000, 700);
@@ -114,27 +140,17 @@ TEST_F(DayRouteSheet, APdfWithTechnicianDateMapAndTheStopsInArrivalOrder) {
   Form->ComboBox2->setCurrentIndex(1);
   for (const TOrderRow& Row : kThursday) Insert(Row);
   Insert({34, 2, "07.09.2016 10:00", "Andere", "1", "Lindenau", 50.2073, 10.93984});
-  // The listing of the calculated route, in the columns the map component delivers.
-  auto& Listing = Form->MapServerData->RoutingResultList;
-  if (!Listing) Listing = std::make_unique<TRoutingResultList>();
-  Listing->FieldNames = {"Comment", "Coordinates", "Desription", "DiffKm", "Km", "Time"};
-  for (const QStringList& Values :
-       {QStringList{"", "1216722,6482052", "Wegpunkt 1", "0,00", "0,00", "08:00"},
-        QStringList{"Marktplatz", "1218239,6482286", "Wegpunkt 2", "1,96", "1,96", "09:30"}}) {
-    auto* Row = new TStringList(true);
-    for (const QString& Value : Values) Row->Add(Value);
-    Listing->AddObject(QString(), Row);
-  }
+  SetListing({"Comment", "Coordinates", "Desription", "DiffKm", "Km", "Time"},
+             {{"", "1216722,6482052", "Wegpunkt 1", "0,00", "0,00", "08:00"},
+              {"Marktplatz", "1218239,6482286", "Wegpunkt 2", "1,96", "1,96", "09:30"}},
+             {"31", "32", "33"});
 
   const QString Pdf = Path("tagesroute.pdf");
   ASSERT_TRUE(Form->PrintDayRouteSheet(3, Pdf)) << Messages.join('\n').toStdString();
   EXPECT_EQ(Form->StatusText(1), "Datei " + Pdf + " wurde gespeichert");
   ASSERT_TRUE(Read(Pdf).startsWith("%PDF"));
 
-  QProcess Text;
-  Text.start("pdftotext", {"-layout", Pdf, "-"});
-  ASSERT_TRUE(Text.waitForFinished(30000));
-  const QString Sheet = QString::fromUtf8(Text.readAllStandardOutput()).simplified();
+  const QString Sheet = TextOf(Pdf);
   qsizetype At = 0;
   for (const QString& Expected :
        {QString("Tagesroute 08.09.2016"), QString("Klaus Berger (Heizung)"),
@@ -170,6 +186,18 @@ TEST_F(DayRouteSheet, APdfWithTechnicianDateMapAndTheStopsInArrivalOrder) {
   if (!qEnvironmentVariableIsEmpty("ZEP_SHEET_PICTURE"))
     QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", Pdf,
                                    qEnvironmentVariable("ZEP_SHEET_PICTURE")});
+}
+
+TEST_F(DayRouteSheet, TheListingOfAnotherRouteIsLeftOut) {
+  for (const TOrderRow& Row : kThursday) Insert(Row);
+  SetListing({"Desription", "Time"}, {{"Wegpunkt von Mittwoch", "10:00"}}, {"34"});
+
+  const QString Pdf = Path("tagesroute.pdf");
+  ASSERT_TRUE(Form->PrintDayRouteSheet(3, Pdf));
+  const QString Sheet = TextOf(Pdf);
+  EXPECT_TRUE(Sheet.contains("Kirchweg 3")) << Sheet.toStdString();
+  EXPECT_FALSE(Sheet.contains("Mittwoch")) << Sheet.toStdString();
+  EXPECT_FALSE(Sheet.contains("Fahrtbeschreibung")) << Sheet.toStdString();
 }
 
 TEST_F(DayRouteSheet, AnUnwritablePlaceLeavesNoFileAndSaysWhy) {
