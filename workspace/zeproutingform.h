@@ -92,8 +92,8 @@ class TZEPRoutingForm : public QWidget {
   bool IsCompletedItem(int ID, int Column);
   // Writes the day route of calendar column Column as a printable PDF: technician, date, the
   // map moved onto the day's stops with their numbers, and the stops in arrival order with the
-  // driving listing of the last calculated route. For the column header's menu; false with the
-  // reason told through ExportDialogs.
+  // driving listing when the route calculated last was this day's. For the column header's
+  // menu; false with the reason told through ExportDialogs.
   bool PrintDayRouteSheet(int Column, const QString& FileName);
   // Writes the appointments of the shown week (week mode: one technician) as an iCalendar
   // file for the technician's phone; false with the reason told through ExportDialogs.
