@@ -108,12 +108,7 @@ bool TZEPRoutingForm::PrintDayRouteSheet(int Column, const QString& FileName) {
         return Sheet.Paint(Writer);
       },
       Error);
-  if (!Saved) {
-    ExportDialogs.ShowMessage(Error);
-    return false;
-  }
-  ShowStatus(QStringLiteral("Datei %1 wurde gespeichert").arg(FileName), 1);
-  return true;
+  return ReportSaved(Saved, FileName, Error);
 }
 
 bool TZEPRoutingForm::SaveWeekAppointments(const QString& FileName) {
@@ -139,10 +134,7 @@ bool TZEPRoutingForm::SaveWeekAppointments(const QString& FileName) {
   std::sort(Events.begin(), Events.end(),
             [](const TCalendarEvent& A, const TCalendarEvent& B) { return A.Start < B.Start; });
   QString Error;
-  if (!SaveExportFile(FileName, ICalendarFile(Events, QDateTime::currentDateTimeUtc()), Error)) {
-    ExportDialogs.ShowMessage(Error);
-    return false;
-  }
-  ShowStatus(QStringLiteral("Datei %1 wurde gespeichert").arg(FileName), 1);
-  return true;
+  const bool Saved =
+      SaveExportFile(FileName, ICalendarFile(Events, QDateTime::currentDateTimeUtc()), Error);
+  return ReportSaved(Saved, FileName, Error);
 }

@@ -16,11 +16,7 @@ void TZEPRoutingForm::SpeedButton6Click() {
         return MapView->ExportMap(Picture, MapControl->width(), MapControl->height(), 0);
       },
       Error);
-  if (!Saved) {
-    ExportDialogs.ShowMessage(Error);
-    return;
-  }
-  ShowStatus(QStringLiteral("Datei %1 wurde gespeichert").arg(Request.FileName), 1);
+  ReportSaved(Saved, Request.FileName, Error);
 }
 
 void TZEPRoutingForm::SpeedButton5Click() {

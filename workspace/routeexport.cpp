@@ -22,6 +22,14 @@ bool TZEPRoutingForm::IsCompletedItem(int ID, int Column) {
   return false;
 }
 
+bool TZEPRoutingForm::ReportSaved(bool Saved, const QString& FileName, const QString& Error) {
+  if (Saved)
+    ShowStatus(QStringLiteral("Datei %1 wurde gespeichert").arg(FileName), 1);
+  else
+    ExportDialogs.ShowMessage(Error);
+  return Saved;
+}
+
 QList<TRouteStop> TZEPRoutingForm::SelectRouteStops(const QString& SQLWhere) {
   if (!MapServerData->SelectDBData(MapServerData->FListRoute, SQLWhere,
                                    QStringLiteral("Route,ArrivalTime")))
@@ -60,12 +68,8 @@ void TZEPRoutingForm::SpeedButton17Click() {
     Content = GpxRouteFile(Stops);
   }
   QString Error;
-  if (!SaveExportFile(Request.FileName, Content, Error)) {
-    ExportDialogs.ShowMessage(Error);
-    return;
-  }
-  ShowStatus(QStringLiteral("Datei %1 wurde gespeichert").arg(Request.FileName), 1);
-  if (!Replaced.isEmpty())
+  const bool Saved = SaveExportFile(Request.FileName, Content, Error);
+  if (ReportSaved(Saved, Request.FileName, Error) && !Replaced.isEmpty())
     ExportDialogs.ShowMessage(
         QString::fromUtf8("Die CoPilot-Route kennt nicht alle Zeichen der Adressen; ersetzt "
                           "wurden: %1")

@@ -159,6 +159,9 @@ class TZEPRoutingForm : public QWidget {
   void ShowPage(const QString& Url);
 
   // Export parts.
+  // Tells the user how saving FileName went: the status line on success, else Error in a
+  // message. Answers Saved.
+  bool ReportSaved(bool Saved, const QString& FileName, const QString& Error);
   QList<TRouteStop> SelectRouteStops(const QString& SQLWhere);
   QList<TRouteStop> DayRouteStopsToExport();
 
