@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
-#include "geo/map/ttransform.h"
-
 class QPainter;
+class QPointF;
 class QPrinter;
 class QRect;
 class QWidget;
+struct TPoint;
 class TMapServerData;
 class TStation;
 

@@ -1,5 +1,6 @@
 #include "workspace/mapviewbridge.h"
 
+#include <QPointF>
 #include <QWidget>
 #include <algorithm>
 

@@ -48,6 +48,26 @@ class TZEPRoutingForm : public QWidget {
     return Form;
   }
 
+  // ---- Exports (routeexport.cpp, mapexport.cpp, calendarexports.cpp) ----
+  void SpeedButton5Click();
+  void SpeedButton6Click();
+  void SpeedButton17Click();
+  // Whether column Column shows, in its visible time range, a completed item of order ID; the
+  // first item of the order decides.
+  bool IsCompletedItem(int ID, int Column);
+  // Writes the day route of calendar column Column as a printable PDF: technician, date, the
+  // map moved onto the day's stops with their numbers, and the stops in arrival order with the
+  // driving listing when the route calculated last was this day's. For the column header's
+  // menu; false with the reason told through ExportDialogs.
+  bool PrintDayRouteSheet(int Column, const QString& FileName);
+  // Writes the appointments of the shown week (week mode: one technician) as an iCalendar
+  // file for the technician's phone; false with the reason told through ExportDialogs.
+  bool SaveWeekAppointments(const QString& FileName);
+  // The date a calendar column stands for, and its technician's caption.
+  TDateTime ColumnDate(int Column) const;
+  QString ColumnTechnician(int Column) const;
+  TExportDialogs ExportDialogs{this};
+
   // ---- Views ----
   virtual void ShowCalendar(bool CalendarMode, bool ShowMap);
   virtual void SetActivePage(int Value) = 0;
@@ -83,26 +103,6 @@ class TZEPRoutingForm : public QWidget {
   // ---- Window events ----
   void FormActivate();
 
-  // ---- Exports (routeexport.cpp, mapexport.cpp, dayroutesheet.cpp, appointmentcalendar.cpp) --
-  void SpeedButton5Click();
-  void SpeedButton6Click();
-  void SpeedButton17Click();
-  // Whether column Column shows, in its visible time range, a completed item of order ID; the
-  // first item of the order decides.
-  bool IsCompletedItem(int ID, int Column);
-  // Writes the day route of calendar column Column as a printable PDF: technician, date, the
-  // map moved onto the day's stops with their numbers, and the stops in arrival order with the
-  // driving listing when the route calculated last was this day's. For the column header's
-  // menu; false with the reason told through ExportDialogs.
-  bool PrintDayRouteSheet(int Column, const QString& FileName);
-  // Writes the appointments of the shown week (week mode: one technician) as an iCalendar
-  // file for the technician's phone; false with the reason told through ExportDialogs.
-  bool SaveWeekAppointments(const QString& FileName);
-  // The date a calendar column stands for, and its technician's caption.
-  TDateTime ColumnDate(int Column) const;
-  QString ColumnTechnician(int Column) const;
-  TExportDialogs ExportDialogs{this};
-
   // Hooks the planning run and the calendar fill; unset, those tasks only run the common
   // steps and say so in the status bar.
   std::function<void(TZEPRoutingForm&)> ProcessPeriodOptimization;  // workflows 2 and 4
@@ -131,6 +131,13 @@ class TZEPRoutingForm : public QWidget {
   void AttachHandlers();
   void CreateMapObjects();
 
+  // Export parts.
+  // Tells the user how saving FileName went: the status line on success, else Error in a
+  // message. Answers Saved.
+  bool ReportSaved(bool Saved, const QString& FileName, const QString& Error);
+  QList<TRouteStop> SelectRouteStops(const QString& SQLWhere);
+  QList<TRouteStop> DayRouteStopsToExport();
+
   QToolButton* ToolButton(QWidget* Bar, const QString& Name, int X);
   QCheckBox* OptionCheckBox(const QString& Name, const QString& Caption, int X, int Y);
   QGroupBox* RadioGroup(const QString& Name, const QString& Caption, const QStringList& Items,
@@ -157,13 +164,6 @@ class TZEPRoutingForm : public QWidget {
   void DeleteSelectedAndSubmit(bool VisibleStations, bool MarkOnly, bool OptAssistMode,
                                std::function<void(const QString&)> Done);
   void ShowPage(const QString& Url);
-
-  // Export parts.
-  // Tells the user how saving FileName went: the status line on success, else Error in a
-  // message. Answers Saved.
-  bool ReportSaved(bool Saved, const QString& FileName, const QString& Error);
-  QList<TRouteStop> SelectRouteStops(const QString& SQLWhere);
-  QList<TRouteStop> DayRouteStopsToExport();
 
   // Dispatcher parts.
   void CommonStart();

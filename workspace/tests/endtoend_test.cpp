@@ -16,6 +16,7 @@
 #include "planning/mapserverdata.h"
 #include "workspace/mapviewbridge.h"
 #include "workspace/tests/realmaphost.h"
+#include "workspace/tests/testhost.h"
 #include "workspace/tests/webapphost.h"
 #include "workspace/zeproutingformvariants.h"
 

@@ -4,6 +4,8 @@
 // routing, and answers with fixed selections and geocoding notes.
 #include <QImage>
 #include <QPainter>
+#include <QPointF>
+#include <QRectF>
 #include <QStringList>
 
 #include "planning/mapserverdata.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The test main window with the real map adapters on the demo map.
+// A test host whose workspaces get the real map adapters on the demo map.
 #include "workspace/mapviewbridge.h"
 #include "workspace/tests/testhost.h"
 
