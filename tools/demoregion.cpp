@@ -5,7 +5,10 @@
 #include <iostream>
 #include <string>
 
+#include "base/toolversion.h"
+
 int main(int argc, char** argv) {
+  if (PrintToolVersion(argc, argv, "zep-demo-region")) return 0;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << "Aufruf: zep-demo-region AUSGABE.osm\n\n"
                  "Schreibt die erfundene Demo-Region (Lindenau, Mühlbach, Eichenbrunn) als\n"

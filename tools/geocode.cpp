@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/toolversion.h"
 #include "geo/geocode/geocoder.h"
 #include "geo/geocode/geocodervariants.h"
 #include "geo/geocode/textnormal.h"
@@ -264,6 +265,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (PrintToolVersion(argc, argv, "zep-geocode")) return 0;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << kUsage << kHelp;
     return 0;

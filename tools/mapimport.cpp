@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/toolversion.h"
 #include "geo/osm/osmimport.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (PrintToolVersion(argc, argv, "zep-mapimport")) return 0;
   bool quiet = false;
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {

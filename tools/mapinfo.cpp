@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/toolversion.h"
 #include "geo/map/compiledmap.h"
 
 namespace {
@@ -63,6 +64,7 @@ nlohmann::json describe(const geo::CompiledMap& map) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (PrintToolVersion(argc, argv, "zep-mapinfo")) return 0;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << "Aufruf: zep-mapinfo KARTENORDNER\n\n"
                  "Gibt Formatversion, Anzahlen und Ausdehnung der Karte als JSON aus\n"

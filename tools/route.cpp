@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/toolversion.h"
 #include "geo/map/compiledmap.h"
 #include "geo/route/listing.h"
 #include "geo/route/roadmatcher.h"
@@ -123,6 +124,7 @@ nlohmann::json routeJson(const geo::CompiledMap& map, const geo::RouteResult& ro
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (PrintToolVersion(argc, argv, "zep-route")) return 0;
   Arguments args;
   std::string error;
   if (!parseArguments(argc, argv, args, error)) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "base/toolversion.h"
 #include "geo/map/defaultmap.h"
 #include "webapp/request.h"
 #include "webapp/server.h"
@@ -46,6 +47,7 @@ bool readOptions(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (PrintToolVersion(argc, argv, "zep-webapp")) return 0;
   Options options;
   try {
     if (!readOptions(argc, argv, options)) return usage("unbekannte oder unvollständige Option");

@@ -9,7 +9,12 @@
 
 #include "base/datetime.h"
 
+class QPainter;
+class QPointF;
+class QPrinter;
+class QRect;
 class QWidget;
+struct TPoint;
 class TMapServerData;
 class TStation;
 
@@ -110,6 +115,14 @@ class TWorkspaceMapView {
   virtual bool CalculateRoute(int OptMode) = 0;
   virtual void ZoomIn() = 0;
   virtual void ZoomOut() = 0;
+
+  // Saves the map as a JPG picture of Width x Height pixels; false when it was not written.
+  virtual bool ExportMap(const QString& JPGFile, int Width, int Height, double Rotation) = 0;
+  // Prints the map Copies times on Printer.
+  virtual bool PrintMap(QPrinter& Printer, int Copies) = 0;
+  // Draws the map as it is shown into Target of Painter and answers where a point in map
+  // coordinates lands there; an empty function when no map was drawn.
+  virtual std::function<QPointF(TPoint Map)> DrawMap(QPainter& Painter, const QRect& Target) = 0;
 
   // The workspace's callbacks, cleared at the start of every page.
   std::function<void()> AfterSelectionChangedProc;

@@ -1,5 +1,12 @@
 #include "workspace/mapviewbridge.h"
 
+#include <QPointF>
+#include <QWidget>
+#include <algorithm>
+
+#include "geo/map/viewport.h"
+#include "map/component/imapview.h"
+#include "map/component/itransform.h"
 #include "map/geocoding.h"
 #include "map/mapserver.h"
 #include "map/mapview.h"
@@ -182,6 +189,43 @@ bool TMapViewBridge::OptimizeStationList(bool MapUpdate, quint8 FProfilMode, qui
 bool TMapViewBridge::CalculateRoute(int OptMode) { return FView->CalculateRoute(OptMode); }
 void TMapViewBridge::ZoomIn() { FView->ZoomIn(); }
 void TMapViewBridge::ZoomOut() { FView->ZoomOut(); }
+bool TMapViewBridge::ExportMap(const QString& JPGFile, int Width, int Height, double Rotation) {
+  return FView->ExportMap(JPGFile, Width, Height, Rotation);
+}
+bool TMapViewBridge::PrintMap(QPrinter& Printer, int Copies) {
+  FView->SetPrinter(&Printer);
+  const bool Printed = FView->PrintMap(Copies);
+  FView->SetPrinter(nullptr);
+  return Printed;
+}
+std::function<QPointF(TPoint Map)> TMapViewBridge::DrawMap(QPainter& Painter, const QRect& Target) {
+  const std::shared_ptr<IMapView> View = FView->GetIMapView();
+  const std::shared_ptr<ITransform> Window = View ? View->Transform() : nullptr;
+  const QWidget* Canvas = View ? View->Canvas() : nullptr;
+  if (!Window || !Canvas) return {};
+  // The picture shows the window's corners fitted into Target and then turned as the window
+  // is; the same placement puts map points onto it.
+  TPoint Corner0{0, 0};
+  TPoint Corner1{Canvas->width(), Canvas->height()};
+  double Rotation = 0;
+  if (Failed(Window->Transform(Corner0, CoordFmt::Pixel, CoordFmt::Map)) ||
+      Failed(Window->Transform(Corner1, CoordFmt::Pixel, CoordFmt::Map)) ||
+      Failed(View->GetRotation(Rotation)))
+    return {};
+  geo::Viewport Page(Target.width(), Target.height());
+  if (!Page.showSection({std::min(Corner0.X, Corner1.X), std::min(Corner0.Y, Corner1.Y),
+                         std::max(Corner0.X, Corner1.X), std::max(Corner0.Y, Corner1.Y)}))
+    return {};
+  Page.setRotation(Rotation);
+  View->SetOutputMode(3);
+  const bool Drawn = Succeeded(View->DrawInto(&Painter, Target));
+  View->SetOutputMode(0);
+  if (!Drawn) return {};
+  return [Page, Origin = QPointF(Target.topLeft())](TPoint Map) {
+    const geo::Point Pixel = Page.mapToPixel({Map.X, Map.Y});
+    return Origin + QPointF(Pixel.x, Pixel.y);
+  };
+}
 
 TMapAdapterServer::TMapAdapterServer(const QString& MapPath) {
   // The choice dialog builds its own map view from this server, so it comes after it.

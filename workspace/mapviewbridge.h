@@ -45,6 +45,9 @@ class TMapViewBridge : public TWorkspaceMapView {
   bool CalculateRoute(int OptMode) override;
   void ZoomIn() override;
   void ZoomOut() override;
+  bool ExportMap(const QString& JPGFile, int Width, int Height, double Rotation) override;
+  bool PrintMap(QPrinter& Printer, int Copies) override;
+  std::function<QPointF(TPoint Map)> DrawMap(QPainter& Painter, const QRect& Target) override;
 
  private:
   std::unique_ptr<TMapView> FView;

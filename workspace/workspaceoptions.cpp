@@ -49,6 +49,9 @@ void TZEPRoutingForm::AttachHandlers() {
     connect(SpeedButton[Number], &QToolButton::clicked, this,
             [this, Number] { SpeedButton3Click(Number); });
   connect(SpeedButton[7], &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+  connect(SpeedButton[5], &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+  connect(SpeedButton[6], &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+  connect(SpeedButton[17], &QToolButton::clicked, this, [this] { SpeedButton17Click(); });
   for (int Number : {8, 9, 10, 11, 19, 20})
     connect(SpeedButton[Number], &QToolButton::clicked, this,
             [this, Number] { SpeedButton8Click(Number); });

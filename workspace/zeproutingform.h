@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "base/datetime.h"
+#include "workspace/exportdialogs.h"
 #include "workspace/mapservices.h"
+#include "workspace/routestop.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -47,6 +49,26 @@ class TZEPRoutingForm : public QWidget {
     Form->FormCreate();
     return Form;
   }
+
+  // ---- Exports (routeexport.cpp, mapexport.cpp, calendarexports.cpp) ----
+  void SpeedButton5Click();
+  void SpeedButton6Click();
+  void SpeedButton17Click();
+  // Whether column Column shows, in its visible time range, a completed item of order ID; the
+  // first item of the order decides.
+  bool IsCompletedItem(int ID, int Column);
+  // Writes the day route of calendar column Column as a printable PDF: technician, date, the
+  // map moved onto the day's stops with their numbers, and the stops in arrival order with the
+  // driving listing when the route calculated last was this day's. For the column header's
+  // menu; false with the reason told through ExportDialogs.
+  bool PrintDayRouteSheet(int Column, const QString& FileName);
+  // Writes the appointments of the shown week (week mode: one technician) as an iCalendar
+  // file for the technician's phone; false with the reason told through ExportDialogs.
+  bool SaveWeekAppointments(const QString& FileName);
+  // The date a calendar column stands for, and its technician's caption.
+  TDateTime ColumnDate(int Column) const;
+  QString ColumnTechnician(int Column) const;
+  TExportDialogs ExportDialogs{this};
 
   // ---- Views ----
   virtual void ShowCalendar(bool CalendarMode, bool ShowMap);
@@ -172,6 +194,13 @@ class TZEPRoutingForm : public QWidget {
   void SetOptionsFromSettings();
   void AttachHandlers();
   void CreateMapObjects();
+
+  // Export parts.
+  // Tells the user how saving FileName went: the status line on success, else Error in a
+  // message. Answers Saved.
+  bool ReportSaved(bool Saved, const QString& FileName, const QString& Error);
+  QList<TRouteStop> SelectRouteStops(const QString& SQLWhere);
+  QList<TRouteStop> DayRouteStopsToExport();
 
   QToolButton* ToolButton(QWidget* Bar, const QString& Name, int X);
   QCheckBox* OptionCheckBox(const QString& Name, const QString& Caption, int X, int Y);

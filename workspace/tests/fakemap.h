@@ -2,6 +2,10 @@
 
 // A map server for tests that records what the workspace asks of its map view, geocoding and
 // routing, and answers with fixed selections and geocoding notes.
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -20,6 +24,8 @@ struct TMapCalls {
   std::function<void(TMapServerData& Data, TDateTime StartTime)> Optimiser;
   int AnswerDelayMs = 0;
   int ServerErrorNr = 0;
+  bool ExportFails = false;  // ExportMap answers false without writing
+  bool PrintFails = false;
   bool ThrowOnCreate = false;
   int DrivingDuration = 0;  // tens of seconds a calculated or optimised route drives
   int DrivingDistance = 0;  // and its metres
@@ -197,6 +203,23 @@ class TFakeMapView : public TWorkspaceMapView {
   }
   void ZoomIn() override { FCalls.Log << "ZoomIn"; }
   void ZoomOut() override { FCalls.Log << "ZoomOut"; }
+  // Writes a small picture, as the real view would.
+  bool ExportMap(const QString& File, int Width, int Height, double Rotation) override {
+    FCalls.Log << QStringLiteral("ExportMap(%1,%2,%3)").arg(Width).arg(Height).arg(Rotation);
+    if (FCalls.ExportFails) return false;
+    QImage Picture(8, 8, QImage::Format_RGB32);
+    Picture.fill(Qt::darkGreen);
+    return Picture.save(File, "JPG");
+  }
+  bool PrintMap(QPrinter&, int Copies) override {
+    FCalls.Log << QStringLiteral("PrintMap(%1)").arg(Copies);
+    return !FCalls.PrintFails;
+  }
+  // A plain area on which every point lands in the middle.
+  std::function<QPointF(TPoint)> DrawMap(QPainter& Painter, const QRect& Target) override {
+    Painter.fillRect(Target, QColor(170, 211, 223));
+    return [Centre = QRectF(Target).center()](TPoint) { return Centre; };
+  }
 
  private:
   void Record(const char* Name, const QString& Value) {
