@@ -12,6 +12,7 @@
 #include "widgets/planner.h"
 #include "workspace/calendarrules.h"
 #include "workspace/dayroutetimes.h"
+#include "workspace/exportdialogs.h"
 #include "workspace/zeproutingform.h"
 
 namespace {
@@ -32,7 +33,10 @@ enum HeaderMenuEntry {
   kSeparator,
   kRotateCalendar,
   kStretchTimeAxis,
-  kResetTimeAxis
+  kResetTimeAxis,
+  kSheetSeparator,
+  kSaveRouteSheet,
+  kSaveWeekAppointments
 };
 constexpr int kCellSizeStep = 24;
 
@@ -71,6 +75,9 @@ void TZEPRoutingForm::Planner1HeaderRightClick(int SectionIndex) {
   AddHeaderMenuItem("Kalenderansicht drehen", true);
   AddHeaderMenuItem("Zeitachse strecken", true);
   AddHeaderMenuItem(QString::fromUtf8("Zeitachse zurücksetzen"), true);
+  AddHeaderMenuItem("-", true);
+  AddHeaderMenuItem(QString::fromUtf8("Tagesroute als Laufzettel speichern…"), Chosen);
+  AddHeaderMenuItem(QString::fromUtf8("Termine der Woche als Kalenderdatei speichern…"), WeekMode);
 }
 
 void TZEPRoutingForm::AddHeaderMenuItem(const QString& Caption, bool Enabled) {
@@ -110,9 +117,34 @@ void TZEPRoutingForm::HeaderMenuClick(int Position) {
     case kResetTimeAxis:
       Planner1->Display().SetDisplayScale(kCellSizeStep);
       break;
+    case kSaveRouteSheet:
+      SaveDayRouteSheet();
+      break;
+    case kSaveWeekAppointments:
+      SaveWeekCalendarFile();
+      break;
     default:
       break;
   }
+}
+
+// The chosen column's day route as a printable PDF sheet for the technician.
+void TZEPRoutingForm::SaveDayRouteSheet() {
+  TSaveRequest Request;
+  Request.Caption = QString::fromUtf8("Laufzettel der Tagesroute speichern");
+  Request.Filters << QStringLiteral("PDF-Datei (*.pdf)");
+  Request.DefaultSuffix = QStringLiteral("pdf");
+  if (ExportDialogs.AskSaveFileName(Request))
+    PrintDayRouteSheet(MapServerData->TRouteNr - 1, Request.FileName);
+}
+
+// The shown week's appointments for the technician's phone.
+void TZEPRoutingForm::SaveWeekCalendarFile() {
+  TSaveRequest Request;
+  Request.Caption = QStringLiteral("Termine der Woche speichern");
+  Request.Filters << QStringLiteral("iCalendar-Datei (*.ics)");
+  Request.DefaultSuffix = QStringLiteral("ics");
+  if (ExportDialogs.AskSaveFileName(Request)) SaveWeekAppointments(Request.FileName);
 }
 
 void TZEPRoutingForm::RotateCalendar() {

@@ -299,6 +299,8 @@ class TZEPRoutingForm : public QWidget {
 
   // Day route parts.
   void RotateCalendar();
+  void SaveDayRouteSheet();
+  void SaveWeekCalendarFile();
   TDateTime DayRouteColumnDate() const;
   int DayRouteItemColumn() const;
   void MoveItemsToOptimisedTimes();

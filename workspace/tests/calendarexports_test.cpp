@@ -9,7 +9,7 @@
 namespace {
 
 // The demo town's places (Lindenau, on the demo map).
-const TOrderRow kThursday[] = {
+const TRouteTableRow kThursday[] = {
     {31, 3, "08.09.2016 08:00", QString::fromUtf8("Bahnhofstraße"), "3", "Lindenau", 50.20614,
      10.92972, "96201", QString::fromUtf8("Müller, Söhne; Heizung\\Wartung"), "1800", "2350"},
     {32, 3, "08.09.2016 09:30", "Marktplatz", "3", "Lindenau", 50.20748, 10.94363, "96201",
@@ -34,7 +34,7 @@ class WeekAppointments : public ExportTest {
     Form->PEPDate = EncodeDate(2016, 9, 7);  // a Wednesday: the week starts on 05.09.
     Form->MapServerData->DeviceId = "17";
     Form->Planner1->SetPositions(7);
-    for (const TOrderRow& Row : kThursday) Insert(Row);
+    for (const TRouteTableRow& Row : kThursday) Insert(Row);
     AddItem(31, 3, PlannedLayer, 480, 510)->SetText({"Heizung warten", "Schlüssel beim Nachbarn"});
     // Long enough to be folded, with umlauts where a fold could split one.
     AddItem(32, 3, LoadedLayer, 570, 615)
@@ -138,7 +138,7 @@ TEST_F(DayRouteSheet, APdfWithTechnicianDateMapAndTheStopsInArrivalOrder) {
   Form->ComboBox2->addItem("");
   Form->ComboBox2->addItem("Klaus Berger (Heizung)");
   Form->ComboBox2->setCurrentIndex(1);
-  for (const TOrderRow& Row : kThursday) Insert(Row);
+  for (const TRouteTableRow& Row : kThursday) Insert(Row);
   Insert({34, 2, "07.09.2016 10:00", "Andere", "1", "Lindenau", 50.2073, 10.93984});
   SetListing({"Comment", "Coordinates", "Desription", "DiffKm", "Km", "Time"},
              {{"", "1216722,6482052", "Wegpunkt 1", "0,00", "0,00", "08:00"},
@@ -189,7 +189,7 @@ TEST_F(DayRouteSheet, APdfWithTechnicianDateMapAndTheStopsInArrivalOrder) {
 }
 
 TEST_F(DayRouteSheet, TheListingOfAnotherRouteIsLeftOut) {
-  for (const TOrderRow& Row : kThursday) Insert(Row);
+  for (const TRouteTableRow& Row : kThursday) Insert(Row);
   SetListing({"Desription", "Time"}, {{"Wegpunkt von Mittwoch", "10:00"}}, {"34"});
 
   const QString Pdf = Path("tagesroute.pdf");

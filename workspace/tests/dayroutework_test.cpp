@@ -2,7 +2,9 @@
 // appointment times, the short-route second pass, and checking a column against its
 // appointments.
 #include <QCheckBox>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
 
@@ -63,16 +65,20 @@ class DayRouteWork : public CalendarFixture {
 
 TEST_F(DayRouteWork, TheHeaderMenuOffersTheDayRouteOnlyOnTheChosenColumn) {
   ShowDay({{1, "11"}, {2, "12"}});
-  const QStringList Chosen{QString::fromUtf8("Tagesroute prüfen"),
-                           "Tagesroute berechnen",
-                           "Tagesroute optimieren",
-                           QString::fromUtf8("Alle Termine auswählen"),
-                           "-",
-                           "Kalenderansicht drehen",
-                           "Zeitachse strecken",
-                           QString::fromUtf8("Zeitachse zurücksetzen")};
+  const QStringList Chosen{
+      QString::fromUtf8("Tagesroute prüfen"),
+      "Tagesroute berechnen",
+      "Tagesroute optimieren",
+      QString::fromUtf8("Alle Termine auswählen"),
+      "-",
+      "Kalenderansicht drehen",
+      "Zeitachse strecken",
+      QString::fromUtf8("Zeitachse zurücksetzen"),
+      "-",
+      QString::fromUtf8("Tagesroute als Laufzettel speichern…"),
+      QString::fromUtf8("Termine der Woche als Kalenderdatei speichern… (aus)")};
   QStringList NotChosen = Chosen;
-  for (int Position = 0; Position < 4; ++Position) NotChosen[Position] += " (aus)";
+  for (int Position : {0, 1, 2, 3, 9}) NotChosen[Position] += " (aus)";
   EXPECT_EQ(MenuCaptions(2), NotChosen);
   Form->Planner1HeaderClick(2);
   EXPECT_EQ(MenuCaptions(2), Chosen);
@@ -188,6 +194,29 @@ TEST_F(DayRouteWork, ACheckFlagsAppointmentsMovedToAnotherDayAndShowsLongWaits) 
   int Count = 0;
   for (int Index = 0; Index < Items.Count(); ++Index) Count += Items.Items(Index)->Layer() == 64;
   EXPECT_EQ(Count, 1);
+}
+
+TEST_F(DayRouteWork, TheChosenDaysSheetAndTheWeeksAppointmentsAreSavedFromTheMenu) {
+  ShowWeek({{5, "11", "07.09.2016 09:00"}, {6, "11", "08.09.2016 10:00"}});
+  Form->Planner1HeaderClick(3);
+  QTemporaryDir Folder;
+  QStringList Asked;
+  Form->ExportDialogs.AskSaveFileName = [&](TSaveRequest& Request) {
+    Asked << Request.DefaultSuffix;
+    Request.FileName = Folder.filePath("Woche." + Request.DefaultSuffix);
+    return true;
+  };
+  ClickMenu(3, 9);
+  ClickMenu(3, 10);
+  EXPECT_EQ(Asked, (QStringList{"pdf", "ics"}));
+  QFile Sheet(Folder.filePath("Woche.pdf"));
+  ASSERT_TRUE(Sheet.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(Sheet.read(4) == "%PDF");
+  QFile Appointments(Folder.filePath("Woche.ics"));
+  ASSERT_TRUE(Appointments.open(QIODevice::ReadOnly));
+  const QByteArray Text = Appointments.readAll();
+  EXPECT_TRUE(Text.startsWith("BEGIN:VCALENDAR"));
+  EXPECT_EQ(Text.count("BEGIN:VEVENT"), 2);
 }
 
 TEST_F(DayRouteWork, OptimisingWithoutAChosenColumnSaysWhatToDo) {

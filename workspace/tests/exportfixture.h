@@ -18,7 +18,7 @@
 #include "workspace/tests/testhost.h"
 #include "workspace/zeproutingformvariants.h"
 
-struct TOrderRow {
+struct TRouteTableRow {
   int AuftragId;
   int Route;
   QString ArrivalTime;
@@ -52,7 +52,7 @@ class ExportFixture : public ::testing::Test {
   }
   ~ExportFixture() override { delete Form; }
 
-  void Insert(const TOrderRow& Row) {
+  void Insert(const TRouteTableRow& Row) {
     const TPoint Mercator = TTransform().TransGPSToMercator(
         {qRound(Row.Longitude * 100000), qRound(Row.Latitude * 100000)});
     QStringList Fields(30);

@@ -11,7 +11,7 @@ class RouteExport : public ExportTest {
   // Orders of a week: two on Monday (column 0), three on Thursday (column 3), one on the last
   // calendar column, one in the waiting list and one outside the calendar.
   void InsertWeek() {
-    const TOrderRow Rows[] = {
+    const TRouteTableRow Rows[] = {
         {1, 0, "05.09.2016 08:00", "Hauptstraße", "1", "Lindenau"},
         {2, 0, "05.09.2016 09:30", "@", "", "Eichenbrunn"},
         {3, 3, "08.09.2016 10:00", "Fußweg", "3", "Müllheim"},
@@ -21,7 +21,7 @@ class RouteExport : public ExportTest {
         {7, 99, "08.09.2016 12:00", "Warteliste", "7", "Lindenau"},
         {8, -1, "08.09.2016 13:00", "Außerhalb", "8", "Lindenau"},
     };
-    for (const TOrderRow& Row : Rows) Insert(Row);
+    for (const TRouteTableRow& Row : Rows) Insert(Row);
     AddItem(1, 0, PlannedLayer);
     AddItem(4, 3, CompletedLayer);  // done: not driven to again
     AddItem(5, 1, CompletedLayer);  // completed on another day: its own column still counts
