@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <iostream>
 
 #include "geo/map/compiledmap.h"
@@ -13,8 +19,10 @@
 #include "map/component/routeimpl.h"
 #include "map/mapview.h"
 #include "map/routing.h"
+#include "map/userrequestform.h"
 #include "planning/mapserverdata.h"
 #include "sql/sqlfields.h"
+#include "widgets/planner.h"
 #include "workspace/tests/endtoendfixture.h"
 #include "workspace/tests/periodscenario.h"
 
@@ -277,6 +285,101 @@ TEST_F(PeriodRunEndToEnd, TasksThatCannotBePlannedEndWithAMessage) {
       });
       EXPECT_TRUE(WasPlanned || Warnings.join('\n').contains(Order)) << Order.toStdString();
     }
+  }
+}
+
+// The planned week as the dispatcher then sees it: the calendar of the technician's first week
+// beside the map shows every appointment of the plan in its day's column, and saving the day
+// routes for navigation devices writes exactly the route table's rows of those columns, in
+// column and arrival order.
+TEST_F(PeriodRunEndToEnd, APlannedWeekIsShownInTheCalendarAndSavedForNavigationDevices) {
+  Task.Create(Web, 40);
+  RunTask(2);
+  ASSERT_TRUE(WaitFor([&] { return PlannedOrders(Web).size() == 40; }, 30000));
+  delete Form;
+  Form = nullptr;
+
+  Handled.clear();
+  std::unique_ptr<TZEPRoutingFormSplit> Week(TZEPRoutingForm::Create<TZEPRoutingFormSplit>(Host));
+  Week->AfterPageHandled = [this](int Browser) { Handled << Browser; };
+  if (TUserRequestForm* Dialog = Host.Real->UserRequestForm())
+    Dialog->AnswerProvider = [](TUserRequestForm& Choice) { Choice.BitBtn2->click(); };
+  Week->resize(1800, 1000);
+  Week->show();
+  ASSERT_TRUE(WaitFor([&] { return Handled.contains(1) && Handled.contains(2); }, 30000));
+  Handled.clear();
+  Week->WebBrowser1->setUrl(
+      QUrl(Web.BaseUrl() + QStringLiteral("zep?routinglist26050&a&&&&&0&%1&%2&0&0")
+                               .arg(TPeriodScenario::Technician)
+                               .arg(Task.From.toString("dd.MM.yyyy"))));
+  ASSERT_TRUE(WaitFor([&] { return Handled.contains(1); }, 60000));
+  ASSERT_TRUE(Week->WeekMode);
+
+  // Every planned order of the week stands in its day's column.
+  QSet<int> PlannedInWeek;
+  for (const TPlanned& P : PlannedOrders(Web)) {
+    const int Column = static_cast<int>(Task.From.daysTo(P.Arrival.date()));
+    if (Column < 0 || Column > 6) continue;
+    PlannedInWeek << P.Order;
+    const TPlannerItem* Item = Week->FindItem(P.Order);
+    ASSERT_NE(Item, nullptr) << P.Order;
+    EXPECT_EQ(Item->ItemPos(), Column) << P.Order;
+  }
+  ASSERT_FALSE(PlannedInWeek.isEmpty());
+
+  // All columns as GPX: one route per day, its stops as the route table has them (the week
+  // also holds the technician's other appointments; completed ones are not driven to again).
+  QTemporaryDir Folder;
+  int Filter = 1;
+  Week->ExportDialogs.AskSaveFileName = [&](TSaveRequest& Request) {
+    Request.FileName = Folder.filePath(Filter == 1 ? "Woche.gpx" : "Tag.trp");
+    Request.FilterIndex = Filter;
+    return true;
+  };
+  Week->SpeedButton[17]->click();
+  QFile Gpx(Folder.filePath("Woche.gpx"));
+  ASSERT_TRUE(Gpx.open(QIODevice::ReadOnly));
+  const QString GpxText = QString::fromUtf8(Gpx.readAll());
+  TMapServerData& Data = *Week->MapServerData;
+  ASSERT_TRUE(Data.SelectDBData("AuftragId,Route,ArrivalTime", "(Route between 0 and 28)",
+                                "Route,ArrivalTime"));
+  const TADORecordsetPtr Rows = Data.Q;
+  QStringList Expected;
+  QSet<int> Exported;
+  int Route = -1;
+  for (int Row = 1; Row <= SQLRecordCount(Rows); ++Row) {
+    const int Order = SQLFieldInteger(Rows, Row, 1);
+    const QString Arrival = SQLFieldString(Rows, Row, 3);
+    if (Week->IsCompletedItem(Order, SQLFieldInteger(Rows, Row, 2))) continue;
+    if (SQLFieldInteger(Rows, Row, 2) > Route) Expected << "Tagesroute " + Arrival.left(10);
+    Route = SQLFieldInteger(Rows, Row, 2);
+    Expected << Arrival.mid(11, 5);
+    Exported << Order;
+  }
+  EXPECT_TRUE(Exported.contains(PlannedInWeek));
+  QStringList Written;
+  static const QRegularExpression Name("<name>(Tagesroute [0-9.]+|[0-9]{2}:[0-9]{2})");
+  for (const auto& Match : Name.globalMatch(GpxText)) Written << Match.captured(1);
+  EXPECT_EQ(Written, Expected);
+
+  // The first planned day alone as CoPilot route: the start stop and one stop per order.
+  const int FirstDay = Week->FindItem(PlannedOrders(Web).first().Order)->ItemPos();
+  Week->Planner1HeaderClick(FirstDay + 1);
+  Filter = 2;
+  Week->SpeedButton[17]->click();
+  QFile CoPilot(Folder.filePath("Tag.trp"));
+  ASSERT_TRUE(CoPilot.open(QIODevice::ReadOnly));
+  const QByteArray Trip = CoPilot.readAll();
+  EXPECT_EQ(Trip.count("Start Stop="),
+            Data.SelectDBDataCount(QStringLiteral("Route=%1").arg(FirstDay)) + 1);
+
+  // The day's route drawn on the map beside the calendar, for the README's picture.
+  if (const QString Picture = qEnvironmentVariable("ZEP_PLANNED_WEEK_PICTURE");
+      !Picture.isEmpty()) {
+    Week->Planner1HeaderRightClick(FirstDay + 1);
+    Week->HeaderMenuClick(1);
+    WaitFor([] { return false; }, 3000);
+    Week->grab().save(Picture);
   }
 }
 
