@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/datetimetext.h"
+#include "base/delphistr.h"
 #include "planning/mapserverdata.h"
 #include "widgets/planner.h"
 #include "workspace/calendarrules.h"
@@ -42,12 +43,6 @@ constexpr int kCellSizeStep = 24;
 
 bool IsPlannedOrLoaded(const TPlannerItem* Item) {
   return (Item->Layer() & (PlannedLayer | LoadedLayer)) != 0;
-}
-
-int NumberOr(const QString& Text, int Default) {
-  bool Ok = false;
-  const int Value = Text.trimmed().toInt(&Ok);
-  return Ok ? Value : Default;
 }
 
 // "Tagesroute" as the progress text of a day route begins.
@@ -311,8 +306,9 @@ void TZEPRoutingForm::AfterDayRouteChecked() {
       Item->SetTrackVisible(true);
       Item->SetFlashing(true);
       Item->SetFlashOn(true);
-    } else if (Index > 0 && ShowsWaitingTime(NumberOr(Station->Field(kWaitField), 0))) {
-      AddWaitingTimeItem(Item, NumberOr(Station->Field(kWaitField), 0));
+    } else if (const int Wait = StrToIntDef(Station->Field(kWaitField).trimmed(), 0);
+               Index > 0 && ShowsWaitingTime(Wait)) {
+      AddWaitingTimeItem(Item, Wait);
     }
   }
   ShowCalendarRoutes();
