@@ -77,7 +77,9 @@ class PlanningRun : public ::testing::Test {
     Server.SetPage("periode", DataPage(Workflow, Rows));
     Handled.clear();
     Form->WebBrowser1->setUrl(QUrl(Server.AppUrl() + "?periode"));
-    ASSERT_TRUE(WaitFor([&] { return Handled.contains(1); }));
+    // A result site that a run before asked for may still finish loading in between.
+    ASSERT_TRUE(WaitFor(
+        [&] { return Handled.contains(1) && Form->MapServerData->WorkflowId == Workflow; }));
   }
   // The report lines posted through "Form1", once it arrived.
   QStringList PostedLines() {
@@ -183,6 +185,8 @@ TEST_F(PlanningRun, BadPeriodsAndRefusedOptimisationsEndOnTheResultSiteWithAnErr
         << Case.Name.toStdString();
     EXPECT_EQ(Form->StatusText(1), Case.Status) << Case.Name.toStdString();
     EXPECT_EQ(Server.Count("POST", ""), 0) << Case.Name.toStdString();
+    // The result site is shown before the next task is asked for.
+    WaitFor([&] { return Form->MapServerData->WorkflowId == -1; });
   }
 }
 
