@@ -8,6 +8,7 @@
 
 #include "planning/mapserverdata.h"
 #include "widgets/planner.h"
+#include "workspace/calendarrules.h"
 #include "workspace/dayroutesheet.h"
 #include "workspace/icalendarfile.h"
 #include "workspace/zeproutingform.h"
@@ -72,8 +73,7 @@ QStringList SectionAround(const QList<TRouteStop>& Stops) {
 }  // namespace
 
 TDateTime TZEPRoutingForm::ColumnDate(int Column) const {
-  const TDateTime Day = DateOf(PEPDate);
-  return WeekMode ? IncDay(Day, 1 - DayOfTheWeek(Day) + Column) : Day;
+  return WeekMode ? calendar::ColumnDate(PEPDate, Column) : DateOf(PEPDate);
 }
 
 QString TZEPRoutingForm::ColumnTechnician(int Column) const {

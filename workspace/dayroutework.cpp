@@ -205,11 +205,6 @@ void TZEPRoutingForm::SetDayTimeWindow() {
   MapServerData->DayTimeWindow1 = DayRouteWindowStart(Items);
 }
 
-TDateTime TZEPRoutingForm::DayRouteColumnDate() const {
-  if (!WeekMode) return TDateTime(std::floor(PEPDate.Value()));
-  return calendar::ColumnDate(PEPDate, MapServerData->RouteNr - 1);
-}
-
 int TZEPRoutingForm::DayRouteItemColumn() const {
   return WeekMode ? -1 : MapServerData->RouteNr - 1;
 }
@@ -236,7 +231,7 @@ void TZEPRoutingForm::AfterDayRouteOptimized() {
 
 void TZEPRoutingForm::MoveItemsToOptimisedTimes() {
   TStationList& Stations = *MapServerData->StationList;
-  const TDateTime ColumnDate = DayRouteColumnDate();
+  const TDateTime Day = ColumnDate(MapServerData->RouteNr - 1);
   std::optional<TDayRoutePlacer> Placer;
   for (int Index = 0; Index < Stations.Count(); ++Index) {
     TStation* Station = Stations.GetStation(Index);
@@ -248,15 +243,14 @@ void TZEPRoutingForm::MoveItemsToOptimisedTimes() {
     if (!Item || !IsPlannedOrLoaded(Item)) continue;
     const double Start = Placer->Place(Arrival, Item->ItemStartTime().Value(),
                                        Item->ItemEndTime() - Item->ItemStartTime());
-    RecordTerminChange(Item, DayRouteItemColumn(), ColumnDate + Start);
+    RecordTerminChange(Item, DayRouteItemColumn(), Day + Start);
     if (Station->Field(kGroupField) == Station->Field(0))
-      MoveSamePlaceGroup(Station->Field(0), Placer->NextStart, ColumnDate);
+      MoveSamePlaceGroup(Station->Field(0), Placer->NextStart, Day);
   }
 }
 
 // The other orders at the head's place follow it one after the other.
-void TZEPRoutingForm::MoveSamePlaceGroup(const QString& Head, TDateTime& NextStart,
-                                         TDateTime ColumnDate) {
+void TZEPRoutingForm::MoveSamePlaceGroup(const QString& Head, TDateTime& NextStart, TDateTime Day) {
   const QStringList Members =
       MapServerData->GetIdenticalStationResults(Head, NextStart).split('\n', Qt::SkipEmptyParts);
   for (const QString& Member : Members) {
@@ -266,7 +260,7 @@ void TZEPRoutingForm::MoveSamePlaceGroup(const QString& Head, TDateTime& NextSta
     if (!Item || !IsPlannedOrLoaded(Item) ||
         !TryStrToTime(Member.mid(Separator + 1).mid(11, 5), Time))
       continue;
-    RecordTerminChange(Item, DayRouteItemColumn(), ColumnDate + Time.Value());
+    RecordTerminChange(Item, DayRouteItemColumn(), Day + Time.Value());
   }
 }
 

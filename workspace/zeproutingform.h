@@ -301,10 +301,9 @@ class TZEPRoutingForm : public QWidget {
   void RotateCalendar();
   void SaveDayRouteSheet();
   void SaveWeekCalendarFile();
-  TDateTime DayRouteColumnDate() const;
   int DayRouteItemColumn() const;
   void MoveItemsToOptimisedTimes();
-  void MoveSamePlaceGroup(const QString& Head, TDateTime& NextStart, TDateTime ColumnDate);
+  void MoveSamePlaceGroup(const QString& Head, TDateTime& NextStart, TDateTime Day);
   void CheckDayRoute();
   void DrawDayRoute();
   void RemoveWaitingTimeItems(int Column);
